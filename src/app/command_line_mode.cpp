@@ -1,0 +1,28 @@
+#include "app/command_line_mode.h"
+
+#include "app/lifecycle.h"
+#include "runner/batch_runner.h"
+
+namespace quorvenex {
+
+CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
+                                  const QString& name) {
+  const StartupState state = StartUp(store);
+
+  // RunBatchAndQuit: run, then the shutdown sequence with the values just read.
+  const RunSummary summary = RunBatch(store, services, name);
+  const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
+
+  CommandLineOutcome outcome;
+  if (!state.batch_names.contains(name, Qt::CaseInsensitive)) {
+    outcome.status = kExitNoSuchBatch;
+    outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
+                         QStringLiteral("\" in the batch list");
+  } else if (summary.failed > 0) {
+    outcome.status = kExitItemFailed;
+  }
+  if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;
+  return outcome;
+}
+
+}  // namespace quorvenex

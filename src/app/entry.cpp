@@ -1,0 +1,26 @@
+#include "app/entry.h"
+
+#include <cstdio>
+
+#include "app/command_line_mode.h"
+#include "platform/gui_module.h"
+#include "platform/system_desktop_services.h"
+#include "store/file_settings_store.h"
+
+namespace quorvenex {
+
+int Main(int argc, char** argv) {
+  GuiModule gui;
+  SystemDesktopServices services(argc, argv, &gui);
+  const QString name = services.CommandArguments();
+  if (name.isEmpty()) return gui.RunMainWindow(argc, argv);
+
+  FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+  const CommandLineOutcome outcome = RunCommandLine(store, services, name);
+  if (!outcome.diagnostic.isEmpty()) {
+    std::fprintf(stderr, "%s\n", outcome.diagnostic.toLocal8Bit().constData());
+  }
+  return outcome.status;
+}
+
+}  // namespace quorvenex

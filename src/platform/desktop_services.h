@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QObject;
+
+namespace quorvenex {
+
+enum class MessageButtons { kOk, kYesNo };
+enum class MessageIcon { kNone, kQuestion };
+// Values as the original platform numbers them; callers test only for kNo.
+enum class MessageAnswer { kOk = 1, kYes = 6, kNo = 7 };
+
+// Outcome of DesktopServices::StartProgram.
+struct StartResult {
+  bool ok = false;
+  qint64 task_id = 0;  // the process id on success; no caller relies on it
+  QString reason;      // why the start failed, for diagnostics only
+};
+
+// The operations the logic takes from the desktop. Logic reaches the operating system only
+// through this interface and SettingsStore, so tests can substitute a fake.
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+
+  // Starts a new, independent process from a command line: the program is the leading part
+  // of the text, whatever follows its arguments. Returns as soon as the process exists,
+  // without waiting for it. Fails when the program does not exist, is a directory, is not
+  // executable or cannot be executed.
+  virtual StartResult StartProgram(const QString& command_line) = 0;
+
+  // Shows a modal message box and returns the button pressed. An empty `title` stands for
+  // the application title "Quorvenex 1.0". A notice is kOk with kNone; a confirmation is
+  // kYesNo with kQuestion and Yes as the default button. Where no display can be opened
+  // the text goes to standard error as one line and kOk comes back.
+  virtual MessageAnswer ShowMessage(const QString& text, MessageButtons buttons,
+                                    MessageIcon icon, const QString& title) = 0;
+
+  // Shows the modal file-open chooser owned by `owner` (titled "Choose Item"; one chooser
+  // per owner, living as long as the owner, starting at the last file it returned). Returns
+  // the full path of the chosen file, or nothing when the user cancelled or it failed.
+  virtual std::optional<QString> ChooseFile(QObject* owner) = 0;
+
+  // Starts the help viewer on `help_path` as StartProgram would. Returns false when the
+  // viewer could not be started.
+  virtual bool OpenHelp(const QString& help_path) = 0;
+
+  // Makes `help_path` the file that F1 opens in every window of the program.
+  virtual void SetHelpFile(const QString& help_path) = 0;
+
+  // The folder holding the program file, symbolic links resolved, without a trailing
+  // separator.
+  virtual QString ProgramDirectory() = 0;
+
+  // The process's arguments after the program name, joined by single spaces.
+  virtual QString CommandArguments() = 0;
+
+  // The screen's width and height in twips.
+  virtual QSize ScreenSize() = 0;
+};
+
+}  // namespace quorvenex

@@ -1,0 +1,35 @@
+#include "runner/batch_runner.h"
+
+#include "platform/desktop_services.h"
+#include "store/batch_store.h"
+#include "store/settings_store.h"
+
+namespace quorvenex {
+
+QString NotFoundNotice(const QString& command) {
+  return QStringLiteral("The file you specified (") + command +
+         QStringLiteral(") was not found.  Check to make sure it exists, and try again.");
+}
+
+RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name) {
+  RunSummary summary;
+  store.Reload();
+  const QString app = QString::fromLatin1(batch_store::kApplication);
+  const int count = batch_store::ParseCount(
+      store.ReadValue(app, name, QStringLiteral("NumItems"), QStringLiteral("0")));
+  for (int n = 1; n <= count; ++n) {
+    const QString command =
+        store.ReadValue(app, name, QStringLiteral("Item") + QString::number(n), QString());
+    if (command.isEmpty()) continue;
+    if (services.StartProgram(command).ok) {
+      ++summary.started;
+    } else {
+      ++summary.failed;
+      services.ShowMessage(NotFoundNotice(command), MessageButtons::kOk, MessageIcon::kNone,
+                           QString());
+    }
+  }
+  return summary;
+}
+
+}  // namespace quorvenex

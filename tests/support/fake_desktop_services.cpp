@@ -1,0 +1,35 @@
+#include "fake_desktop_services.h"
+
+namespace quorvenex::testing {
+
+StartResult FakeDesktopServices::StartProgram(const QString& command_line) {
+  if (on_start) on_start(command_line);
+  events.append(QStringLiteral("start:") + command_line);
+  if (failing.contains(command_line)) {
+    return StartResult{false, 0, QStringLiteral("No such file or directory")};
+  }
+  started.append(command_line);
+  return StartResult{true, 1000 + started.size(), QString()};
+}
+
+MessageAnswer FakeDesktopServices::ShowMessage(const QString& text, MessageButtons buttons,
+                                               MessageIcon icon, const QString& title) {
+  const Message message{text, buttons, icon, title};
+  events.append(QStringLiteral("message:") + text);
+  messages.append(message);
+  if (on_message) on_message(message);
+  if (buttons == MessageButtons::kOk) return MessageAnswer::kOk;
+  return answers.isEmpty() ? MessageAnswer::kYes : answers.takeFirst();
+}
+
+std::optional<QString> FakeDesktopServices::ChooseFile(QObject* owner) {
+  chooser_owners.append(owner);
+  return chosen_files.isEmpty() ? std::nullopt : chosen_files.takeFirst();
+}
+
+bool FakeDesktopServices::OpenHelp(const QString& help_path) {
+  opened_help.append(help_path);
+  return !help_viewer_fails;
+}
+
+}  // namespace quorvenex::testing

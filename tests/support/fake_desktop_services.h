@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "platform/desktop_services.h"
+
+namespace quorvenex::testing {
+
+// DesktopServices that records what the logic asked for and answers as told.
+class FakeDesktopServices : public DesktopServices {
+ public:
+  struct Message {
+    QString text;
+    MessageButtons buttons;
+    MessageIcon icon;
+    QString title;
+  };
+  // One event in call order: "start:<command>" or "message:<text>".
+  QStringList events;
+  QStringList started;
+  QList<Message> messages;
+  QStringList opened_help;
+  QString help_file;
+
+  // Commands whose start fails.
+  QSet<QString> failing;
+  // Answers for confirmations, taken in order; kYes when none is left.
+  QList<MessageAnswer> answers;
+  // Answers for ChooseFile, taken in order; a cancel when none is left.
+  QList<std::optional<QString>> chosen_files;
+  QList<QObject*> chooser_owners;
+  // Called from ShowMessage, for tests that look at the state while a box is up.
+  std::function<void(const Message&)> on_message;
+  // Called from StartProgram before it answers.
+  std::function<void(const QString&)> on_start;
+  bool help_viewer_fails = false;
+
+  QString program_directory = QStringLiteral("/opt/quorvenex");
+  QString command_arguments;
+  QSize screen_size{1024 * 15, 768 * 15};
+
+  StartResult StartProgram(const QString& command_line) override;
+  MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
+                            const QString& title) override;
+  std::optional<QString> ChooseFile(QObject* owner) override;
+  bool OpenHelp(const QString& help_path) override;
+  void SetHelpFile(const QString& help_path) override { help_file = help_path; }
+  QString ProgramDirectory() override { return program_directory; }
+  QString CommandArguments() override { return command_arguments; }
+  QSize ScreenSize() override { return screen_size; }
+};
+
+}  // namespace quorvenex::testing
