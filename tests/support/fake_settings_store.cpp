@@ -83,6 +83,10 @@ std::optional<QString> FakeSettingsStore::Committed(const QString& section,
   return std::nullopt;
 }
 
+QString FakeSettingsStore::CommittedText(const QString& section, const QString& key) const {
+  return Committed(section, key).value_or(QStringLiteral("<absent>"));
+}
+
 bool FakeSettingsStore::HasCommittedSection(const QString& section) const {
   return Find(committed, section) != nullptr;
 }

@@ -35,6 +35,8 @@ class FakeSettingsStore : public SettingsStore {
   void Seed(const QString& section, const QString& key, const QString& value);
   // The committed value, or nothing when the key is absent.
   std::optional<QString> Committed(const QString& section, const QString& key) const;
+  // The committed value, or "<absent>" when the key is absent: handy in QCOMPARE.
+  QString CommittedText(const QString& section, const QString& key) const;
   bool HasCommittedSection(const QString& section) const;
 
   Data staged;

@@ -1,0 +1,84 @@
+// Command-line mode against its yardstick: `quorvenex Bench` on a 100-item batch of /bin/true
+// versus spawn_loop, each run many times in alternation; prints the medians and their ratio.
+// Usage: cli_bench [runs]   (the programs are found next to this one and in ../bin)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double RunOnce(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    std::perror(program.c_str());
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
+    std::exit(1);
+  }
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 60;
+  const fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  const fs::path quorvenex = self.parent_path() / "bin" / "quorvenex";
+  const fs::path baseline = self / "spawn_loop";
+
+  char tmpl[] = "/tmp/quorvenex-bench-XXXXXX";
+  const fs::path home = mkdtemp(tmpl);
+  fs::create_directories(home / "Quorvenex");
+  {
+    std::ofstream ini(home / "Quorvenex" / "settings.ini");
+    ini << "[Program]\nMinRun=0\nNumBatches=1\nBatch1=Bench\n[Bench]\nNumItems=100\n";
+    for (int n = 1; n <= 100; ++n) ini << "Item" << n << "=/bin/true\n";
+  }
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+
+  std::vector<double> ours, bare;
+  for (int i = 0; i < 5; ++i) {  // warm the caches
+    RunOnce(quorvenex, {"Bench"});
+    RunOnce(baseline, {});
+  }
+  for (int i = 0; i < runs; ++i) {
+    ours.push_back(RunOnce(quorvenex, {"Bench"}));
+    bare.push_back(RunOnce(baseline, {}));
+  }
+  const double q = Median(ours), b = Median(bare);
+  std::printf("command-line mode, 100 x /bin/true: median %.2f ms\n", q);
+  std::printf("bare loop of 100 posix_spawn:       median %.2f ms\n", b);
+  std::printf("ratio %.3f (target at most 1.15)\n", q / b);
+  fs::remove_all(home);
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include <QTest>
+
+#include "app/lifecycle.h"
+#include "fake_desktop_services.h"
+#include "fake_settings_store.h"
+
+using namespace quorvenex;
+using quorvenex::testing::FakeDesktopServices;
+using quorvenex::testing::FakeSettingsStore;
+
+class LifecycleTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void centersOnScreen_data();
+  void centersOnScreen();
+  void restoresMinimizeOnRun_data();
+  void restoresMinimizeOnRun();
+  void firstStartOnEmptyStore();
+  void shutdownRewritesWhatWasRead();
+  void failedCommitIsReported();
+  void helpFileLiesNextToProgram();
+};
+
+void LifecycleTest::centersOnScreen_data() {
+  QTest::addColumn<QSize>("screen");
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<QPoint>("topLeft");
+  QTest::newRow("even") << QSize(15360, 11520) << QSize(6690, 4605) << QPoint(4335, 3457);
+  QTest::newRow("odd difference truncates") << QSize(101, 51) << QSize(0, 0) << QPoint(50, 25);
+  // A window larger than the screen gets a negative offset, truncated toward zero.
+  QTest::newRow("larger than screen") << QSize(100, 100) << QSize(103, 105) << QPoint(-1, -2);
+}
+
+void LifecycleTest::centersOnScreen() {
+  QFETCH(QSize, screen);
+  QFETCH(QSize, window);
+  QFETCH(QPoint, topLeft);
+  QCOMPARE(CenterOnScreen(screen, window), topLeft);
+}
+
+void LifecycleTest::restoresMinimizeOnRun_data() {
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<bool>("ticked");
+  QTest::newRow("1") << "1" << true;
+  QTest::newRow("01") << "01" << true;
+  QTest::newRow("0") << "0" << false;
+  QTest::newRow("empty") << "" << false;
+  QTest::newRow("not a whole number") << "1.0" << false;
+  QTest::newRow("text") << "yes" << false;
+  QTest::newRow("other number") << "2" << false;
+}
+
+void LifecycleTest::restoresMinimizeOnRun() {
+  QFETCH(QString, stored);
+  QFETCH(bool, ticked);
+  FakeSettingsStore store;
+  store.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), stored);
+  QCOMPARE(StartUp(store).minimize_on_run, ticked);
+}
+
+void LifecycleTest::firstStartOnEmptyStore() {
+  FakeSettingsStore store;
+  FakeDesktopServices services;
+  const StartupState state = StartUp(store);
+  QVERIFY(!state.minimize_on_run);
+  QVERIFY(state.batch_names.isEmpty());
+  QCOMPARE(store.commits, 0);  // nothing is written before shutdown
+
+  QVERIFY(ShutDown(store, services, state.minimize_on_run, state.batch_names));
+  QCOMPARE(store.commits, 1);
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"0"_qs);
+  QVERIFY(services.messages.isEmpty());
+}
+
+void LifecycleTest::shutdownRewritesWhatWasRead() {
+  FakeSettingsStore store;
+  FakeDesktopServices services;
+  store.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
+  store.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch3"), QString());
+  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch4"), QStringLiteral("Old"));
+
+  StartupState state = StartUp(store);
+  QCOMPARE(state.batch_names, (QStringList{"Work", "Untitled Batch", ""}));
+  state.batch_names.removeLast();
+  QVERIFY(ShutDown(store, services, true, state.batch_names));
+
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")),
+           u"Untitled Batch"_qs);
+  // Keys beyond the new count keep their old texts.
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch3")), QString());
+  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch4")), u"Old"_qs);
+  QCOMPARE(store.commits, 1);
+}
+
+void LifecycleTest::failedCommitIsReported() {
+  FakeSettingsStore store;
+  store.fail_commits = true;
+  FakeDesktopServices services;
+  QVERIFY(!ShutDown(store, services, false, {QStringLiteral("Work")}));
+  QCOMPARE(services.messages.size(), 1);
+  const QString text = services.messages.first().text;
+  QVERIFY2(text.contains(u"/fake/settings.ini"_qs), qPrintable(text));
+  QVERIFY2(text.contains(u"Read-only file system"_qs), qPrintable(text));
+  QCOMPARE(services.messages.first().buttons, MessageButtons::kOk);
+}
+
+void LifecycleTest::helpFileLiesNextToProgram() {
+  FakeDesktopServices services;
+  services.program_directory = QStringLiteral("/opt/my tools");
+  QCOMPARE(HelpFilePath(services), u"/opt/my tools/Quorvenex.hlp"_qs);
+}
+
+QTEST_GUILESS_MAIN(LifecycleTest)
+#include "lifecycle_test.moc"
