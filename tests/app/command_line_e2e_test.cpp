@@ -39,6 +39,8 @@ class CommandLineE2eTest : public QObject {
   void unknownBatchRunsNothingAndRewritesList();
   void allStartedExitsZero();
   void unsavableSettingsAreReported();
+  void hostileSettingsFileEndsTheRun_data();
+  void hostileSettingsFileEndsTheRun();
 
  private:
   Outcome Run(const QStringList& arguments);
@@ -92,12 +94,16 @@ void CommandLineE2eTest::WriteSettings(const QByteArray& text) {
 
 void CommandLineE2eTest::runsEveryItemAndReportsFailures() {
   const QByteArray rec = Recorder().toUtf8();
-  WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n"
-                "[Work]\nNumItems=4\n"
-                "Item1=" + rec + " first\n"
-                "Item2=/nonexistent/program --flag\n"
-                "Item3=\n"
-                "Item4=" + rec + " second 'two words' \"and three words\"\n");
+  WriteSettings(
+      "[Program]\nNumBatches=1\nBatch1=Work\n"
+      "[Work]\nNumItems=4\n"
+      "Item1=" +
+      rec +
+      " first\n"
+      "Item2=/nonexistent/program --flag\n"
+      "Item3=\n"
+      "Item4=" +
+      rec + " second 'two words' \"and three words\"\n");
   const Outcome outcome = Run({QStringLiteral("Work")});
   QCOMPARE(outcome.status, 1);
   QVERIFY2(outcome.err.contains("The file you specified (/nonexistent/program --flag) was not "
@@ -111,8 +117,10 @@ void CommandLineE2eTest::runsEveryItemAndReportsFailures() {
 }
 
 void CommandLineE2eTest::unknownBatchRunsNothingAndRewritesList() {
-  WriteSettings("[Program]\nMinRun=1\nNumBatches=3\nBatch1=Work\nBatch3=Play\n"
-                "[Work]\nNumItems=1\nItem1=" + Recorder().toUtf8() + " work\n");
+  WriteSettings(
+      "[Program]\nMinRun=1\nNumBatches=3\nBatch1=Work\nBatch3=Play\n"
+      "[Work]\nNumItems=1\nItem1=" +
+      Recorder().toUtf8() + " work\n");
   const Outcome outcome = Run({QStringLiteral("No"), QStringLiteral("such")});
   QCOMPARE(outcome.status, 2);
   QVERIFY2(outcome.err.contains("\"No such\""), outcome.err.constData());
@@ -126,8 +134,10 @@ void CommandLineE2eTest::unknownBatchRunsNothingAndRewritesList() {
 }
 
 void CommandLineE2eTest::allStartedExitsZero() {
-  WriteSettings("[Program]\nNumBatches=1\nBatch1=My Work\n"
-                "[my work]\nNumItems=1\nItem1=" + Recorder().toUtf8() + " ok\n");
+  WriteSettings(
+      "[Program]\nNumBatches=1\nBatch1=My Work\n"
+      "[my work]\nNumItems=1\nItem1=" +
+      Recorder().toUtf8() + " ok\n");
   const Outcome outcome = Run({QStringLiteral("My"), QStringLiteral("Work")});
   QCOMPARE(outcome.status, 0);
   QCOMPARE(outcome.err, QByteArray());
@@ -143,6 +153,59 @@ void CommandLineE2eTest::unsavableSettingsAreReported() {
   QVERIFY2(outcome.err.contains("config/Quorvenex"), outcome.err.constData());
   QCOMPARE(ReadFile(dir_->path() + QStringLiteral("/config/Quorvenex")),
            QByteArray("not a folder"));
+}
+
+void CommandLineE2eTest::hostileSettingsFileEndsTheRun_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<QByteArray>("batch");
+
+  QByteArray noise(64 * 1024, '\0');
+  quint32 x = 2463534242u;  // xorshift: the same bytes on every run
+  for (char& c : noise) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  QTest::newRow("random bytes") << noise << QByteArray("Work");
+  QTest::newRow("long item")
+      << "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=/" +
+             QByteArray(200000, 'x') + "\n"
+      << QByteArray("Work");
+  QTest::newRow("huge counts") << QByteArray(
+                                      "[Program]\nNumBatches=99999999999\n[Work]\n"
+                                      "NumItems=99999999999\nItem1=/nonexistent\n")
+                               << QByteArray("Work");
+  QTest::newRow("negative counts")
+      << QByteArray("[Program]\nNumBatches=-5\n[Work]\nNumItems=-5\n") << QByteArray("Work");
+  QTest::newRow("counts not numbers")
+      << QByteArray("[Program]\nNumBatches=abc\n[Work]\nNumItems=abc\n") << QByteArray("Work");
+  QTest::newRow("broken section lines")
+      << QByteArray(
+             "[Program\nNumBatches=1\n]Batch1=Work[\n[[Work]\n[Work\nNumItems=1\n"
+             "Item1=/nonexistent\n[]\n=\n[\n")
+      << QByteArray("Work");
+  QTest::newRow("CRLF line ends")
+      << QByteArray(
+             "[Program]\r\nNumBatches=1\r\nBatch1=Work\r\n[Work]\r\nNumItems=1\r\n"
+             "Item1=/bin/true\r\n")
+      << QByteArray("Work");
+  QTest::newRow("invalid UTF-8")
+      << QByteArray(
+             "[Program]\nNumBatches=1\nBatch1=W\xff\xfe\n[W\xff\xfe]\nNumItems=1\n"
+             "Item1=/bin/true\n")
+      << QByteArray("Work");
+}
+
+void CommandLineE2eTest::hostileSettingsFileEndsTheRun() {
+  QFETCH(QByteArray, settings);
+  QFETCH(QByteArray, batch);
+  WriteSettings(settings);
+  const Outcome outcome = Run({QString::fromUtf8(batch)});
+  QVERIFY2(outcome.status >= 0 && outcome.status <= 2,
+           qPrintable(QStringLiteral("status %1: %2")
+                          .arg(outcome.status)
+                          .arg(QString::fromLocal8Bit(outcome.err.left(300)))));
 }
 
 QTEST_GUILESS_MAIN(CommandLineE2eTest)

@@ -45,18 +45,16 @@ void CommandLineModeTest::exitStatus_data() {
   QTest::addColumn<QStringList>("started");
 
   QTest::newRow("all started") << "Work" << false << false << 0 << QStringList{"/bin/a", "/bin/b"};
-  QTest::newRow("case differs") << "wORK" << false << false << 0
-                                << QStringList{"/bin/a", "/bin/b"};
+  QTest::newRow("case differs") << "wORK" << false << false << 0 << QStringList{"/bin/a", "/bin/b"};
   QTest::newRow("item failed") << "Work" << true << false << 1 << QStringList{"/bin/a"};
   QTest::newRow("no such batch") << "Nothing" << false << false << 2 << QStringList{};
   // A section without a row still runs, but the name is not in the list.
-  QTest::newRow("section without row") << "Loose" << false << false << 2
-                                       << QStringList{"/bin/l"};
-  QTest::newRow("quotes are part of the name") << "\"Quoted\"" << false << false << 0
-                                               << QStringList{"/bin/q"};
+  QTest::newRow("section without row") << "Loose" << false << false << 2 << QStringList{"/bin/l"};
+  QTest::newRow("quotes are part of the name")
+      << "\"Quoted\"" << false << false << 0 << QStringList{"/bin/q"};
   QTest::newRow("quotes not removed") << "Quoted" << false << false << 2 << QStringList{};
-  QTest::newRow("settings section is no batch") << "PROGRAM" << false << false << 2
-                                                << QStringList{};
+  QTest::newRow("settings section is no batch")
+      << "PROGRAM" << false << false << 2 << QStringList{};
   QTest::newRow("save failed") << "Work" << false << true << 3 << QStringList{"/bin/a", "/bin/b"};
 }
 

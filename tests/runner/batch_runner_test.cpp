@@ -22,7 +22,9 @@ void SeedSection(FakeSettingsStore& store, const QString& section, const QString
 }
 
 QString Start(const QString& command) { return QStringLiteral("start:") + command; }
-QString Notice(const QString& command) { return QStringLiteral("message:") + NotFoundNotice(command); }
+QString Notice(const QString& command) {
+  return QStringLiteral("message:") + NotFoundNotice(command);
+}
 
 }  // namespace
 
@@ -47,27 +49,24 @@ void BatchRunnerTest::runsItemsInOrder_data() {
   QTest::newRow("no section") << "Work" << QStringList{} << QStringList{} << QStringList{} << 0;
   QTest::newRow("count zero") << "Work" << QStringList{"NumItems=0", "Item1=/bin/a"}
                               << QStringList{} << QStringList{} << 0;
-  QTest::newRow("count not a number")
-      << "Work" << QStringList{"NumItems=two", "Item1=/bin/a"} << QStringList{} << QStringList{}
-      << 0;
+  QTest::newRow("count not a number") << "Work" << QStringList{"NumItems=two", "Item1=/bin/a"}
+                                      << QStringList{} << QStringList{} << 0;
   QTest::newRow("in order") << "Work"
                             << QStringList{"NumItems=3", "Item1=/bin/a", "Item2=/bin/b",
                                            "Item3=/bin/c"}
                             << QStringList{}
                             << QStringList{Start("/bin/a"), Start("/bin/b"), Start("/bin/c")} << 0;
   QTest::newRow("failure reported, run goes on")
-      << "Work"
-      << QStringList{"NumItems=3", "Item1=/bin/a", "Item2=/missing/b", "Item3=/bin/c"}
+      << "Work" << QStringList{"NumItems=3", "Item1=/bin/a", "Item2=/missing/b", "Item3=/bin/c"}
       << QStringList{"/missing/b"}
-      << QStringList{Start("/bin/a"), Start("/missing/b"), Notice("/missing/b"),
-                     Start("/bin/c")}
+      << QStringList{Start("/bin/a"), Start("/missing/b"), Notice("/missing/b"), Start("/bin/c")}
       << 1;
   QTest::newRow("empty and missing items skipped")
       << "Work" << QStringList{"NumItems=4", "Item1=/bin/a", "Item2=", "Item4=/bin/d"}
       << QStringList{} << QStringList{Start("/bin/a"), Start("/bin/d")} << 0;
   QTest::newRow("arguments handed on whole")
-      << "Work" << QStringList{"NumItems=1", "Item1=/usr/bin/env  -i  \"a b\" c"}
-      << QStringList{} << QStringList{Start("/usr/bin/env  -i  \"a b\" c")} << 0;
+      << "Work" << QStringList{"NumItems=1", "Item1=/usr/bin/env  -i  \"a b\" c"} << QStringList{}
+      << QStringList{Start("/usr/bin/env  -i  \"a b\" c")} << 0;
   QTest::newRow("section found without regard to case")
       << "WORK" << QStringList{"NumItems=1", "Item1=/bin/a"} << QStringList{}
       << QStringList{Start("/bin/a")} << 0;
