@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <sys/types.h>
+#include <time.h>
+
+#include "store/file_system.h"
+#include "store/ini_document.h"
+#include "store/settings_store.h"
+
+namespace quorvenex {
+
+// A SettingsStore that keeps each application's values in
+// <config home>/<application>/settings.ini (folder 0700, file 0600), in the format of
+// ini_format.
+//
+// A file is read on the first use of its application and again by Reload when its inode,
+// size or times changed; reads never touch the disk. Each Commit takes an exclusive flock on
+// settings.ini.lock, re-reads the file if another process changed it, replays this store's
+// staged operations on top, and replaces the file atomically and durably. A file that is not
+// valid UTF-8 is read leniently and copied to settings.ini.unreadable-<UTC time> before it is
+// first replaced.
+class FileSettingsStore : public SettingsStore {
+ public:
+  // `file_system`, when given, carries every system call and must outlive the store; by
+  // default the real calls are used.
+  explicit FileSettingsStore(QString config_home, FileSystem* file_system = nullptr);
+  ~FileSettingsStore() override;
+
+  FileSettingsStore(const FileSettingsStore&) = delete;
+  FileSettingsStore& operator=(const FileSettingsStore&) = delete;
+
+  // $XDG_CONFIG_HOME, or $HOME/.config when it is unset or empty.
+  static QString DefaultConfigHome();
+
+  // The file that holds the values of `application`.
+  QString SettingsPath(const QString& application) const;
+
+  QString ReadValue(const QString& application, const QString& section, const QString& key,
+                    const QString& default_value) override;
+  void WriteValue(const QString& application, const QString& section, const QString& key,
+                  const QString& value) override;
+  bool RemoveSection(const QString& application, const QString& section) override;
+  void Reload() override;
+  // Commits every application with staged changes; the first failure is returned.
+  CommitResult Commit() override;
+
+ private:
+  // What identifies one version of the file; a replacement changes at least one field.
+  struct FileVersion {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileVersion& other) const;
+  };
+
+  struct Operation {
+    enum class Kind { kWrite, kRemoveSection };
+    Kind kind;
+    QString section;
+    QString key;
+    QString value;
+    void ApplyTo(IniDocument& document) const;
+  };
+
+  struct Application {
+    QByteArray folder_path;  // encoded
+    QByteArray file_path;    // encoded
+    // The file as last read, with the staged operations applied in order.
+    IniDocument view;
+    std::vector<Operation> staged;
+    // The version `view` was read from; unset when it could not be read.
+    bool version_known = false;
+    FileVersion version;
+    // The file read was not valid UTF-8: keep a copy before replacing it.
+    bool unreadable = false;
+    // The version of the unreadable file copied aside by a commit that then failed.
+    bool copy_kept = false;
+    FileVersion copied;
+  };
+
+  Application& Get(const QString& application);
+  // True when the file is still the version last read.
+  bool Unchanged(const Application& app);
+  // Re-reads the file when its version differs from the one last read (always when
+  // `force`), and replays the staged operations on top. Returns 0, or the errno of a
+  // failed read; the view then holds only the staged operations. `bytes`, when given,
+  // receives the content read, or stays empty when nothing was read.
+  int Refresh(Application& app, bool force, QByteArray* bytes);
+  CommitResult CommitApplication(Application& app);
+  int CreateFolder(const QByteArray& path);
+  int ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version);
+  int WriteWhole(int fd, const QByteArray& bytes);
+  int KeepUnreadableCopy(const Application& app, const QByteArray& bytes);
+  int ReplaceFile(const Application& app, const QByteArray& bytes, FileVersion& version);
+  FileVersion VersionOf(const struct stat& info) const;
+
+  QString config_home_;
+  std::unique_ptr<FileSystem> own_file_system_;
+  FileSystem* fs_;
+  std::map<QString, Application> applications_;  // by case-folded application name
+  QString last_name_;  // the spelling last asked for, to skip the lookup on repeated use
+  Application* last_application_ = nullptr;
+};
+
+}  // namespace quorvenex

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace quorvenex {
+
+// The system calls the settings store makes, one method per call, so that tests can make any
+// of them fail. Every method behaves as the POSIX call of the same name: on failure it
+// returns -1 and sets errno. Paths are in the local file-name encoding.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // open(2): returns a new descriptor.
+  virtual int Open(const QByteArray& path, int flags, mode_t mode) = 0;
+  // read(2): returns the number of bytes read, 0 at the end of the file.
+  virtual ssize_t Read(int fd, void* buffer, size_t size) = 0;
+  // write(2): returns the number of bytes written, which may be fewer than `size`.
+  virtual ssize_t Write(int fd, const void* buffer, size_t size) = 0;
+  // fsync(2), on a file or on a folder opened for reading.
+  virtual int Fsync(int fd) = 0;
+  // fstat(2).
+  virtual int Fstat(int fd, struct stat* info) = 0;
+  // close(2). The descriptor is released even when this reports an error.
+  virtual int Close(int fd) = 0;
+  // stat(2).
+  virtual int Stat(const QByteArray& path, struct stat* info) = 0;
+  // mkdir(2) of one folder.
+  virtual int Mkdir(const QByteArray& path, mode_t mode) = 0;
+  // rename(2): atomically replaces `to`.
+  virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
+  // unlink(2).
+  virtual int Unlink(const QByteArray& path) = 0;
+  // flock(2): LOCK_EX waits for the lock, LOCK_UN releases it.
+  virtual int Flock(int fd, int operation) = 0;
+};
+
+}  // namespace quorvenex

@@ -1,0 +1,61 @@
+#include "store/posix_file_system.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quorvenex {
+namespace {
+
+template <typename Call>
+auto RetryOnSignal(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+}  // namespace
+
+int PosixFileSystem::Open(const QByteArray& path, int flags, mode_t mode) {
+  return RetryOnSignal([&] { return ::open(path.constData(), flags, mode); });
+}
+
+ssize_t PosixFileSystem::Read(int fd, void* buffer, size_t size) {
+  return RetryOnSignal([&] { return ::read(fd, buffer, size); });
+}
+
+ssize_t PosixFileSystem::Write(int fd, const void* buffer, size_t size) {
+  return RetryOnSignal([&] { return ::write(fd, buffer, size); });
+}
+
+int PosixFileSystem::Fsync(int fd) {
+  return RetryOnSignal([&] { return ::fsync(fd); });
+}
+
+int PosixFileSystem::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+
+// Not retried: on Linux the descriptor is gone after an interrupted close.
+int PosixFileSystem::Close(int fd) { return ::close(fd); }
+
+int PosixFileSystem::Stat(const QByteArray& path, struct stat* info) {
+  return ::stat(path.constData(), info);
+}
+
+int PosixFileSystem::Mkdir(const QByteArray& path, mode_t mode) {
+  return ::mkdir(path.constData(), mode);
+}
+
+int PosixFileSystem::Rename(const QByteArray& from, const QByteArray& to) {
+  return ::rename(from.constData(), to.constData());
+}
+
+int PosixFileSystem::Unlink(const QByteArray& path) { return ::unlink(path.constData()); }
+
+int PosixFileSystem::Flock(int fd, int operation) {
+  return RetryOnSignal([&] { return ::flock(fd, operation); });
+}
+
+}  // namespace quorvenex

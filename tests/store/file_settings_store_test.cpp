@@ -1,0 +1,491 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "awkward_texts.h"
+#include "faulty_file_system.h"
+#include "store/file_settings_store.h"
+
+using quorvenex::CommitResult;
+using quorvenex::FileSettingsStore;
+using quorvenex::testing::FaultyFileSystem;
+using Call = FaultyFileSystem::Call;
+
+namespace {
+
+const QString kApp = QStringLiteral("Quorvenex");
+const QString kProgram = QStringLiteral("Program");
+
+QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+mode_t ModeOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+}  // namespace
+
+class FileSettingsStoreTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+
+  QString Home() const { return temp_->filePath(QStringLiteral("config")); }
+  QString Folder() const { return Home() + u'/' + kApp; }
+  QString FilePath() const { return Folder() + QStringLiteral("/settings.ini"); }
+  std::unique_ptr<FileSettingsStore> Fresh() const {
+    return std::make_unique<FileSettingsStore>(Home());
+  }
+
+  QByteArray FileBytes() const {
+    QFile file(FilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  void PutFile(const QByteArray& bytes) const {
+    QVERIFY(QDir().mkpath(Folder()));
+    QFile file(FilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+  QStringList FolderEntries() const {
+    return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+  }
+
+  static void Commit(FileSettingsStore& store) {
+    const CommitResult result = store.Commit();
+    QVERIFY2(result.ok, qPrintable(result.Message()));
+  }
+
+  static void RunHelper(const QStringList& args) {
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVENEX_STORE_HELPER), args);
+    QVERIFY(helper.waitForFinished(60000));
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
+             helper.readAllStandardError().constData());
+  }
+
+ private Q_SLOTS:
+  void init() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+  }
+
+  void defaultConfigHome() {
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", "/xdg/config");
+    qputenv("HOME", "/home/someone");
+    const QString with_xdg = FileSettingsStore::DefaultConfigHome();
+    qputenv("XDG_CONFIG_HOME", "");
+    const QString empty_xdg = FileSettingsStore::DefaultConfigHome();
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString without_xdg = FileSettingsStore::DefaultConfigHome();
+    qputenv("XDG_CONFIG_HOME", xdg);
+    qputenv("HOME", home);
+
+    QCOMPARE(with_xdg, QStringLiteral("/xdg/config"));
+    QCOMPARE(empty_xdg, QStringLiteral("/home/someone/.config"));
+    QCOMPARE(without_xdg, QStringLiteral("/home/someone/.config"));
+    QCOMPARE(FileSettingsStore(QStringLiteral("/c")).SettingsPath(kApp),
+             QStringLiteral("/c/Quorvenex/settings.ini"));
+  }
+
+  void awkwardTextReadsBack_data() {
+    QTest::addColumn<QString>("text");
+    for (const QString& text : quorvenex::testing::AwkwardTexts()) {
+      QTest::newRow(qPrintable(QString::fromLatin1(text.toUtf8().toPercentEncoding(" ")))) << text;
+    }
+  }
+
+  void awkwardTextReadsBack() {
+    QFETCH(QString, text);
+    {
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, text, QStringLiteral("key"), QStringLiteral("as section"));
+      store.WriteValue(kApp, QStringLiteral("section"), text, QStringLiteral("as key"));
+      store.WriteValue(kApp, QStringLiteral("section"), QStringLiteral("value"), text);
+      store.WriteValue(kApp, QStringLiteral("all"), text, text);
+      Commit(store);
+    }
+    auto fresh = Fresh();
+    const QString none = QStringLiteral("<default>");
+    QCOMPARE(fresh->ReadValue(kApp, text, QStringLiteral("key"), none),
+             QStringLiteral("as section"));
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("section"), text, none),
+             QStringLiteral("as key"));
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("section"), QStringLiteral("value"), none),
+             text);
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("all"), text, none), text);
+  }
+
+  void emptyValueIsNotDefault() {
+    {
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), QString());
+      Commit(store);
+    }
+    auto fresh = Fresh();
+    const QString dflt = QStringLiteral("0");
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), dflt),
+             QString());
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("Item2"), dflt), dflt);
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Never"), QStringLiteral("Item1"), dflt), dflt);
+    QCOMPARE(fresh->ReadValue(QStringLiteral("OtherApp"), QStringLiteral("Work"),
+                              QStringLiteral("Item1"), dflt),
+             dflt);
+  }
+
+  void namesIgnoreCaseAndKeepFirstSpelling() {
+    {
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), QStringLiteral("a"));
+      store.WriteValue(kApp, QString::fromUtf8("Ärger"), QStringLiteral("K"), QStringLiteral("x"));
+      Commit(store);
+    }
+    auto store = Fresh();
+    store->WriteValue(kApp, QStringLiteral("WORK"), QStringLiteral("ITEM1"), QStringLiteral("b"));
+    store->WriteValue(kApp, QStringLiteral("wOrK"), QStringLiteral("item2"), QStringLiteral("c"));
+    store->WriteValue(kApp, QString::fromUtf8("äRGER"), QStringLiteral("k"), QStringLiteral("y"));
+    QCOMPARE(store->ReadValue(kApp, QStringLiteral("work"), QStringLiteral("iTeM1"), {}),
+             QStringLiteral("b"));
+    Commit(*store);
+    QCOMPARE(FileBytes(), QByteArray("[Work]\nItem1=b\nitem2=c\n\n[\xC3\x84rger]\nK=y\n"));
+  }
+
+  void handEditedDuplicatesMergeOnRewrite() {
+    PutFile(
+        "; written by hand\r\n[Work]\r\nItem1=a\r\n\r\n[Other]\r\nx=1\r\n[WORK]\r\nitem1=b\r\n"
+        "# done\r\n");
+    auto store = Fresh();
+    QCOMPARE(store->ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), {}),
+             QStringLiteral("b"));
+    store->WriteValue(kApp, QStringLiteral("work"), QStringLiteral("Item2"), QStringLiteral("c"));
+    Commit(*store);
+    QCOMPARE(FileBytes(), QByteArray("[Work]\nItem1=b\nItem2=c\n\n[Other]\nx=1\n"));
+  }
+
+  void removeSection() {
+    auto store = Fresh();
+    QVERIFY(!store->RemoveSection(kApp, QStringLiteral("Games")));
+    Commit(*store);
+    QVERIFY2(!QFileInfo::exists(Folder()), "a commit with nothing staged wrote");
+
+    store->WriteValue(kApp, QStringLiteral("Games"), QStringLiteral("Item1"), QStringLiteral("g"));
+    store->WriteValue(kApp, QStringLiteral("Play"), QStringLiteral("Item1"), QStringLiteral("p"));
+    Commit(*store);
+    auto other = Fresh();
+    QVERIFY(other->RemoveSection(kApp, QStringLiteral("GAMES")));
+    QVERIFY(!other->RemoveSection(kApp, QStringLiteral("games")));
+    QCOMPARE(other->ReadValue(kApp, QStringLiteral("Games"), QStringLiteral("Item1"), {}),
+             QString());
+    Commit(*other);
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Games"), QStringLiteral("Item1"),
+                              QStringLiteral("gone")),
+             QStringLiteral("gone"));
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Play"), QStringLiteral("Item1"), {}),
+             QStringLiteral("p"));
+  }
+
+  void oneRewritePerCommit() {
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    for (int n = 1; n <= 1000; ++n) {
+      store.WriteValue(kApp, QStringLiteral("Big"), QStringLiteral("Item%1").arg(n),
+                       QString::number(n));
+    }
+    Commit(store);
+    QCOMPARE(fs.Calls(Call::kRename), 1);
+    QCOMPARE(Fresh()->ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1000"), {}),
+             QStringLiteral("1000"));
+
+    const QByteArray before = FileBytes();
+    const int opens = fs.Calls(Call::kOpen);
+    store.ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1"), {});
+    Commit(store);
+    QCOMPARE(fs.Calls(Call::kOpen), opens);
+    QCOMPARE(fs.Calls(Call::kRename), 1);
+    QCOMPARE(FileBytes(), before);
+  }
+
+  void reloadSeesOtherProcess() {
+    {
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, kProgram, QStringLiteral("NumBatches"), QStringLiteral("1"));
+      store.WriteValue(kApp, kProgram, QStringLiteral("Shared"), QStringLiteral("old"));
+      Commit(store);
+    }
+    FileSettingsStore store(Home());
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("NumBatches"), {}),
+             QStringLiteral("1"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("m"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("Shared"), QStringLiteral("mine"));
+
+    RunHelper({Home(), kApp, QStringLiteral("set"), kProgram, QStringLiteral("NumBatches"),
+               QStringLiteral("2"), QStringLiteral("set"), kProgram, QStringLiteral("Shared"),
+               QStringLiteral("theirs"), QStringLiteral("set"), QStringLiteral("Games"),
+               QStringLiteral("Item1"), QStringLiteral("t"), QStringLiteral("commit")});
+
+    store.Reload();
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("NumBatches"), {}),
+             QStringLiteral("2"));
+    QCOMPARE(store.ReadValue(kApp, QStringLiteral("Games"), QStringLiteral("Item1"), {}),
+             QStringLiteral("t"));
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Mine"), {}), QStringLiteral("m"));
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Shared"), {}), QStringLiteral("mine"));
+  }
+
+  void twoWritersKeepBothChanges() {
+    FileSettingsStore first(Home());
+    FileSettingsStore second(Home());
+    first.ReadValue(kApp, kProgram, QStringLiteral("MinRun"), {});
+    second.ReadValue(kApp, kProgram, QStringLiteral("MinRun"), {});
+    first.WriteValue(kApp, kProgram, QStringLiteral("MinRun"), QStringLiteral("1"));
+    second.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), QStringLiteral("w"));
+    Commit(first);
+    Commit(second);
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("MinRun"), {}), QStringLiteral("1"));
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), {}),
+             QStringLiteral("w"));
+    // The later commit also brought its own view up to date.
+    QCOMPARE(second.ReadValue(kApp, kProgram, QStringLiteral("MinRun"), {}), QStringLiteral("1"));
+  }
+
+  void removedSectionStaysRemoved() {
+    {
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), QStringLiteral("a"));
+      Commit(store);
+    }
+    FileSettingsStore remover(Home());
+    QVERIFY(remover.RemoveSection(kApp, QStringLiteral("Work")));
+    remover.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("NumItems"),
+                       QStringLiteral("0"));
+    {
+      FileSettingsStore other(Home());
+      other.WriteValue(kApp, QStringLiteral("work"), QStringLiteral("Item2"), QStringLiteral("b"));
+      other.WriteValue(kApp, QStringLiteral("Kept"), QStringLiteral("k"), QStringLiteral("v"));
+      Commit(other);
+    }
+    Commit(remover);
+    QCOMPARE(FileBytes(), QByteArray("[Kept]\nk=v\n\n[Work]\nNumItems=0\n"));
+  }
+
+  void concurrentProcessesLoseNothing() {
+    constexpr int kWriters = 4;
+    constexpr int kCommits = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.push_back(std::make_unique<QProcess>());
+      writers.back()->start(QStringLiteral(QUORVENEX_STORE_HELPER),
+                            {Home(), kApp, QStringLiteral("burst"), QStringLiteral("Burst"),
+                             QStringLiteral("w%1_").arg(w), QString::number(kCommits)});
+    }
+    for (auto& writer : writers) {
+      QVERIFY(writer->waitForFinished(60000));
+      QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+    }
+    auto fresh = Fresh();
+    for (int w = 0; w < kWriters; ++w) {
+      for (int n = 1; n <= kCommits; ++n) {
+        QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Burst"),
+                                  QStringLiteral("w%1_%2").arg(w).arg(n), {}),
+                 QString::number(n));
+      }
+    }
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+
+  // Every failure leaves the file as it was, cleans up, keeps the staged change for the next
+  // commit and loses no other process's change.
+  void failedCommitLeavesFileWhole_data() {
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("path_part");
+    const auto row = [](const char* name, Call call, int error, const char* part) {
+      QTest::newRow(name) << static_cast<int>(call) << error << QByteArray(part);
+    };
+    row("fsync fails", Call::kFsync, EIO, ".tmp-");
+    row("read-only folder", Call::kOpen, EACCES, ".tmp-");
+    row("read-only file system", Call::kOpen, EROFS, ".tmp-");
+    row("disk full", Call::kWrite, ENOSPC, ".tmp-");
+    row("close fails", Call::kClose, EIO, ".tmp-");
+    row("rename refused", Call::kRename, EACCES, "");
+    row("lock file refused", Call::kOpen, EACCES, ".lock");
+    row("lock fails", Call::kFlock, ENOLCK, "");
+    row("changed file unreadable", Call::kRead, EIO, "");
+  }
+
+  void failedCommitLeavesFileWhole() {
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QFETCH(QByteArray, path_part);
+
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    store.WriteValue(kApp, kProgram, QStringLiteral("Keep"), QStringLiteral("old"));
+    Commit(store);
+    {
+      FileSettingsStore other(Home());
+      other.WriteValue(kApp, kProgram, QStringLiteral("Other"), QStringLiteral("b"));
+      Commit(other);
+    }
+    const QByteArray before = FileBytes();
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+
+    fs.Fail(static_cast<Call>(call), error, path_part);
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.path, FilePath());
+    QCOMPARE(failed.reason, Reason(error));
+    QCOMPARE(FileBytes(), before);
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Mine"), {}), QStringLiteral("a"));
+
+    fs.ClearFaults();
+    Commit(store);
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Keep"), {}), QStringLiteral("old"));
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Other"), {}), QStringLiteral("b"));
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Mine"), {}), QStringLiteral("a"));
+  }
+
+  void readOnlyFolderRefusesCommit() {
+    if (::geteuid() == 0) {
+      QSKIP(
+          "Running as root, which folder permissions do not stop; the injected EACCES and "
+          "EROFS rows of failedCommitLeavesFileWhole cover this case.");
+    }
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("Keep"), QStringLiteral("old"));
+    Commit(store);
+    const QByteArray before = FileBytes();
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+    QVERIFY(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::ExeOwner));
+    const CommitResult failed = store.Commit();
+    QVERIFY(
+        QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.path, FilePath());
+    QCOMPARE(failed.reason, Reason(EACCES));
+    QCOMPARE(FileBytes(), before);
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    Commit(store);
+    QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("Mine"), {}), QStringLiteral("a"));
+  }
+
+  void folderThatCannotBeCreated() {
+    QFile blocker(Home());  // a plain file where the config folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileSettingsStore store(Home());
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("NumBatches"), QStringLiteral("0")),
+             QStringLiteral("0"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("NumBatches"), QStringLiteral("3"));
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.path, FilePath());
+    QCOMPARE(failed.reason, Reason(ENOTDIR));
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("NumBatches"), {}),
+             QStringLiteral("3"));
+
+    QVERIFY(blocker.remove());
+    Commit(store);
+    QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("NumBatches"), {}),
+             QStringLiteral("3"));
+  }
+
+  void unreadableFileGivesDefaultsAndIsNotReplaced() {
+    PutFile("[Program]\nKeep=old\n");
+    FaultyFileSystem fs;
+    fs.Fail(Call::kOpen, EACCES, FaultyFileSystem::EndingWith("/settings.ini"), -1);
+    FileSettingsStore store(Home(), &fs);
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), QStringLiteral("dflt")),
+             QStringLiteral("dflt"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.reason, Reason(EACCES));
+    QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
+
+    fs.ClearFaults();
+    store.Reload();
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), {}), QStringLiteral("old"));
+    Commit(store);
+    QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\nMine=a\n"));
+  }
+
+  void invalidUtf8FileIsKeptAside() {
+    const QByteArray original("[Program]\nName=Caf\xE9\nOther=x\n");
+    PutFile(original);
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Name"), {}),
+             QString::fromUtf8("Caf\uFFFD"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("New"), QStringLiteral("n"));
+
+    // The copy is made before the replacement, and only once for one version of the file.
+    fs.Fail(Call::kFsync, EIO, ".tmp-");
+    QVERIFY(!store.Commit().ok);
+    QCOMPARE(FileBytes(), original);
+    Commit(store);
+
+    const QStringList entries = FolderEntries();
+    QCOMPARE(entries.size(), 3);
+    const QString copy = entries[2];
+    QVERIFY2(QRegularExpression(QStringLiteral("^settings\\.ini\\.unreadable-\\d{8}T\\d{6}Z$"))
+                 .match(copy)
+                 .hasMatch(),
+             qPrintable(copy));
+    QFile kept(Folder() + u'/' + copy);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), original);
+    QCOMPARE(ModeOf(kept.fileName()), mode_t{0600});
+
+    QStringDecoder utf8(QStringConverter::Utf8);
+    (void)utf8.decode(FileBytes());
+    QVERIFY(!utf8.hasError());
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Other"), {}), QStringLiteral("x"));
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("New"), {}), QStringLiteral("n"));
+
+    store.WriteValue(kApp, kProgram, QStringLiteral("Again"), QStringLiteral("y"));
+    Commit(store);
+    QCOMPARE(FolderEntries().size(), 3);
+  }
+
+  void filesAndFoldersArePrivate() {
+    const mode_t old_mask = ::umask(0);
+    const QString home = temp_->filePath(QStringLiteral("a/b"));
+    FileSettingsStore store(home);
+    store.WriteValue(kApp, kProgram, QStringLiteral("MinRun"), QStringLiteral("1"));
+    const CommitResult result = store.Commit();
+    ::umask(old_mask);
+    QVERIFY2(result.ok, qPrintable(result.Message()));
+    QCOMPARE(ModeOf(temp_->filePath(QStringLiteral("a"))), mode_t{0700});
+    QCOMPARE(ModeOf(home), mode_t{0700});
+    QCOMPARE(ModeOf(home + QStringLiteral("/Quorvenex")), mode_t{0700});
+    QCOMPARE(ModeOf(home + QStringLiteral("/Quorvenex/settings.ini")), mode_t{0600});
+    QCOMPARE(ModeOf(home + QStringLiteral("/Quorvenex/settings.ini.lock")), mode_t{0600});
+  }
+};
+
+QTEST_GUILESS_MAIN(FileSettingsStoreTest)
+#include "file_settings_store_test.moc"

@@ -1,0 +1,145 @@
+#include <QTest>
+
+#include "awkward_texts.h"
+#include "store/ini_format.h"
+
+using quorvenex::IniDocument;
+namespace ini_format = quorvenex::ini_format;
+
+class IniFormatTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // Every awkward text as section, key and value at once, so that a key and a value can
+  // meet on one line ("[a" = "b]" must not turn into a section line).
+  void writtenDocumentParsesBackExactly() {
+    const QStringList texts = quorvenex::testing::AwkwardTexts();
+    IniDocument document;
+    for (qsizetype s = 0; s < texts.size(); ++s) {
+      for (qsizetype k = 0; k < texts.size(); ++k) {
+        document.SetValue(texts[s], texts[k], texts[(s + k) % texts.size()]);
+      }
+    }
+    document.AddSection(QStringLiteral("no entries"));
+
+    const QByteArray bytes = ini_format::Write(document);
+    const ini_format::ParseResult parsed = ini_format::Parse(bytes);
+    QVERIFY(parsed.valid_utf8);
+    QVERIFY(parsed.document == document);
+    QCOMPARE(ini_format::Write(parsed.document), bytes);
+  }
+
+  void readsHandEditedText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // null: the key is absent
+
+    const auto row = [](const char* name, const QByteArray& text, const char* section,
+                        const char* key, const QString& value) {
+      QTest::newRow(name) << text << QString::fromUtf8(section) << QString::fromUtf8(key) << value;
+    };
+    const QString absent;
+    row("CRLF line ends", "[S]\r\nk=v\r\nk2=w\r\n", "S", "k2", "w");
+    row("comment lines", "; c\n# c\n[S]\n  ; k=v\n#k=v\n", "S", "; k", absent);
+    row("entry after comments", "[S]\n ; c\nk=v\n", "S", "k", "v");
+    row("junk line ignored", "[S]\njunk\n\n  \nk=v", "S", "k", "v");
+    row("entry before any section", "k=v\n[S]\n", "", "k", absent);
+    row("blanks around key and value", "[S]\n \t key \t=  some value \t\n", "S", "key",
+        "some value");
+    row("blanks around section line", "  [ S ]  \nk=v", "S", "k", "v");
+    row("duplicate section merges", "[Work]\na=1\n[b]\n[WORK]\nb=2\n", "work", "b", "2");
+    row("last value wins", "[S]\nk=1\nK=2\n", "s", "k", "2");
+    row("named escapes", "[S]\nk=a\\tb\\nc\\\\d\\se\\=f\\;g\\#h\\ri", "S", "k",
+        "a\tb\nc\\d e=f;g#h\ri");
+    row("hex escapes", "[S]\nk=\\x41\\x7f\\xFF\\x0a", "S", "k", QString::fromUtf8("A\x7f\u00ff\n"));
+    row("unknown escapes stay", "[S]\nk=\\q\\x4\\xZZ", "S", "k", "\\q\\x4\\xZZ");
+    row("lone backslash at end", "[S]\nk=a\\", "S", "k", "a\\");
+    row("backslash before blank kept", "[S]\nk=a\\ ", "S", "k", "a\\ ");
+    row("escaped space ends value", "[S]\nk=\\sa\\s  \r\n", "S", "k", " a ");
+    row("escaped equals in key", "[S]\na\\=b=c", "S", "a=b", "c");
+    row("equals in value", "[S]\nk==a=b", "S", "k", "=a=b");
+    row("empty key", "[S]\n=v", "S", "", "v");
+    row("empty value", "[S]\nk=", "S", "k", "");
+    row("empty section name", "[]\nk=v", "", "k", "v");
+    row("brackets inside name", "[a]b]\nk=v", "a]b", "k", "v");
+    row("section line with equals", "[k=v]\nx=1", "k=v", "x", "1");
+    row("byte-order mark", "\xEF\xBB\xBF[S]\nk=v", "S", "k", "v");
+    row("no final line end", "[S]\nk=v", "S", "k", "v");
+  }
+
+  void readsHandEditedText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const ini_format::ParseResult parsed = ini_format::Parse(text);
+    QVERIFY(parsed.valid_utf8);
+    const QString* found = parsed.document.Find(section, key);
+    if (value.isNull()) {
+      QVERIFY(!found);
+    } else {
+      QVERIFY(found);
+      QCOMPARE(*found, value);
+    }
+    // Whatever was read is written so that it reads back the same.
+    QVERIFY(ini_format::Parse(ini_format::Write(parsed.document)).document == parsed.document);
+  }
+
+  void duplicatesKeepFirstSpellingAndPlace() {
+    const IniDocument document =
+        ini_format::Parse("[Work]\nItem=1\n[Other]\n[WORK]\nitem=2\nNew=3\n").document;
+    const auto& sections = document.Sections();
+    QCOMPARE(sections.size(), size_t{2});
+    QCOMPARE(sections[0].name, QStringLiteral("Work"));
+    const QList<IniDocument::Entry> expected{{QStringLiteral("Item"), QStringLiteral("2")},
+                                             {QStringLiteral("New"), QStringLiteral("3")}};
+    QCOMPARE(sections[0].entries, expected);
+    QCOMPARE(sections[1].name, QStringLiteral("Other"));
+  }
+
+  // Lookups agree with Qt's case-insensitive comparison, also where ASCII and other text
+  // fold into each other.
+  void namesCompareLikeQt_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    const auto row = [](const char* name, const char* stored, const char* asked) {
+      QTest::newRow(name) << QString::fromUtf8(stored) << QString::fromUtf8(asked);
+    };
+    row("ASCII", "Item12", "iTEM12");
+    row("different", "Item12", "Item13");
+    row("prefix", "Item1", "Item12");
+    row("Latin-1", "Ärger", "äRGER");
+    row("Kelvin sign", "\u212Aey", "key");
+    row("long s", "\u017Fection", "SECTION");
+    row("sharp s", "Stra\u00DFe", "STRASSE");
+    row("final sigma", "\u03C2", "\u03A3");
+    row("Deseret", "\U00010400", "\U00010428");
+    row("dotted I", "\u0130", "i");
+    row("trailing space", "a", "a ");
+  }
+
+  void namesCompareLikeQt() {
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    IniDocument document;
+    document.SetValue(stored, stored, QStringLiteral("v"));
+    const bool same = stored.compare(asked, Qt::CaseInsensitive) == 0;
+    QCOMPARE(document.Find(asked, asked) != nullptr, same);
+    QCOMPARE(document.HasSection(asked), same);
+  }
+
+  void invalidUtf8IsReadLeniently() {
+    const ini_format::ParseResult parsed =
+        ini_format::Parse(QByteArray("[S]\nk=Caf\xE9\nbad\xFF\xFE=x\nk2=ok\n"));
+    QVERIFY(!parsed.valid_utf8);
+    QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k")),
+             QString::fromUtf8("Caf\uFFFD"));
+    QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k2")),
+             QStringLiteral("ok"));
+  }
+};
+
+QTEST_APPLESS_MAIN(IniFormatTest)
+#include "ini_format_test.moc"
