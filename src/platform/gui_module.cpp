@@ -1,0 +1,85 @@
+#include "platform/gui_module.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+#include <stdio.h>
+
+#include "platform/system_desktop_services.h"
+
+namespace quorvenex {
+
+namespace {
+
+// Whether a message box could be seen by anyone.
+bool DisplayNamed() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return false;
+  }
+  // The platform name may carry options after a colon ("offscreen:fontengine=...").
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0);
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+bool GuiModule::Load() {
+  if (tried_) return main_ != nullptr && show_message_ != nullptr;
+  tried_ = true;
+  const QString path =
+      SystemDesktopServices::ExecutableDirectory() + QStringLiteral("/libquorvenex-gui.so");
+  // Never closed: Qt does not support being unloaded.
+  void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error_ = QString::fromLocal8Bit(::dlerror());
+    return false;
+  }
+  main_ = reinterpret_cast<MainFunction>(::dlsym(handle, "quorvenex_gui_main"));
+  show_message_ =
+      reinterpret_cast<ShowMessageFunction>(::dlsym(handle, "quorvenex_gui_show_message"));
+  if (main_ == nullptr || show_message_ == nullptr) {
+    error_ = path + QStringLiteral(": ") + QString::fromLocal8Bit(::dlerror());
+    main_ = nullptr;
+    show_message_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+int GuiModule::RunMainWindow(int argc, char** argv) {
+  if (!Load()) {
+    fprintf(stderr, "quorvenex: cannot load the window module: %s\n",
+            error_.toLocal8Bit().constData());
+    return 1;
+  }
+  return main_(argc, argv);
+}
+
+std::optional<MessageAnswer> GuiModule::ShowMessage(const QString& text, MessageButtons buttons,
+                                                    MessageIcon icon, const QString& title) {
+  if (!DisplayNamed() || !Load()) return std::nullopt;
+  const int answer =
+      show_message_(text.toUtf8().constData(), buttons == MessageButtons::kYesNo ? 1 : 0,
+                    icon == MessageIcon::kQuestion ? 1 : 0, title.toUtf8().constData());
+  switch (answer) {
+    case static_cast<int>(MessageAnswer::kOk):
+      return MessageAnswer::kOk;
+    case static_cast<int>(MessageAnswer::kYes):
+      return MessageAnswer::kYes;
+    case static_cast<int>(MessageAnswer::kNo):
+      return MessageAnswer::kNo;
+    case -1:
+      return std::nullopt;  // no display could be opened
+    default:
+      // The box was closed some other way: take the safe answer.
+      return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+  }
+}
+
+std::optional<QString> GuiModule::ChooseFile(QObject*) { return std::nullopt; }
+
+void GuiModule::SetHelpFile(const QString&) {}
+
+std::optional<QSize> GuiModule::ScreenSize() { return std::nullopt; }
+
+}  // namespace quorvenex

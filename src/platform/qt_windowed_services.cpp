@@ -1,0 +1,75 @@
+#include "platform/qt_windowed_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <utility>
+
+#include "platform/file_chooser.h"
+#include "platform/help_key_filter.h"
+
+namespace quorvenex {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+QtWindowedServices::QtWindowedServices() = default;
+
+QtWindowedServices::~QtWindowedServices() = default;
+
+std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text,
+                                                             MessageButtons buttons,
+                                                             MessageIcon icon,
+                                                             const QString& title) {
+  if (!HaveWidgets()) return std::nullopt;
+  const bool question = buttons == MessageButtons::kYesNo;
+  QMessageBox box(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
+                  title.isEmpty() ? QStringLiteral("Quorvenex 1.0") : title, text,
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  QApplication::activeWindow());
+  // Texts carry file names and batch names, never markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  box.setEscapeButton(question ? QMessageBox::No : QMessageBox::Ok);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return MessageAnswer::kYes;
+    case QMessageBox::Ok:
+      return MessageAnswer::kOk;
+    default:
+      return question ? MessageAnswer::kNo : MessageAnswer::kOk;
+  }
+}
+
+std::optional<QString> QtWindowedServices::ChooseFile(QObject* owner) {
+  if (!HaveWidgets()) return std::nullopt;
+  return FileChooser::Choose(owner);
+}
+
+void QtWindowedServices::SetHelpFile(const QString& help_path) {
+  help_file_ = help_path;
+  if (help_filter_ || !QCoreApplication::instance()) return;
+  help_filter_ = std::make_unique<HelpKeyFilter>([this] {
+    if (help_opener_ && !help_file_.isEmpty()) help_opener_(help_file_);
+  });
+  QCoreApplication::instance()->installEventFilter(help_filter_.get());
+}
+
+std::optional<QSize> QtWindowedServices::ScreenSize() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  return screen->size() * kTwipsPerPixel;
+}
+
+void QtWindowedServices::SetHelpOpener(std::function<void(const QString&)> opener) {
+  help_opener_ = std::move(opener);
+}
+
+}  // namespace quorvenex

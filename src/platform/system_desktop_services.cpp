@@ -1,0 +1,101 @@
+#include "platform/system_desktop_services.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <errno.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include "platform/process_launcher.h"
+#include "platform/windowed_services.h"
+
+namespace quorvenex {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Writes all of `bytes` to standard error in as few calls as the system allows, so that the
+// line is not mixed with others' output.
+void WriteToStandardError(const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, data, static_cast<size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
+SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
+    : windowed_(windowed) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    arguments_.append(QString::fromLocal8Bit(argv[i]));
+  }
+}
+
+StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
+  return ProcessLauncher::StartCommandLine(command_line);
+}
+
+MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageButtons buttons,
+                                                 MessageIcon icon, const QString& title) {
+  if (windowed_ != nullptr) {
+    if (const std::optional<MessageAnswer> answer =
+            windowed_->ShowMessage(text, buttons, icon, title)) {
+      return *answer;
+    }
+  }
+  QString line = text;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  const QString shown_title = title.isEmpty() ? QStringLiteral("Quorvenex 1.0") : title;
+  WriteToStandardError(
+      (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
+  return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+}
+
+std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {
+  if (windowed_ == nullptr) return std::nullopt;
+  return windowed_->ChooseFile(owner);
+}
+
+bool SystemDesktopServices::OpenHelp(const QString& help_path) {
+  const QString viewer = ProgramDirectory() + QStringLiteral("/quorvenex-help");
+  return ProcessLauncher::Start(viewer, {help_path}).ok;
+}
+
+void SystemDesktopServices::SetHelpFile(const QString& help_path) {
+  if (windowed_ != nullptr) windowed_->SetHelpFile(help_path);
+}
+
+QString SystemDesktopServices::ProgramDirectory() {
+  if (program_directory_.isEmpty()) program_directory_ = ExecutableDirectory();
+  return program_directory_;
+}
+
+QString SystemDesktopServices::ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return QString();
+  return QFileInfo(QFile::decodeName(QByteArray(buffer, length))).path();
+}
+
+QString SystemDesktopServices::CommandArguments() { return arguments_.join(QLatin1Char(' ')); }
+
+QSize SystemDesktopServices::ScreenSize() {
+  if (windowed_ != nullptr) {
+    if (const std::optional<QSize> size = windowed_->ScreenSize()) return *size;
+  }
+  return QSize(1024 * kTwipsPerPixel, 768 * kTwipsPerPixel);
+}
+
+}  // namespace quorvenex

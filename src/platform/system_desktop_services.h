@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/desktop_services.h"
+
+namespace quorvenex {
+
+class WindowedServices;
+
+// DesktopServices of the running program. Starting programs, the program's folder and its
+// arguments need no display; messages, the chooser, F1 help and the screen size go to
+// `windowed`, with a fallback where it gives no answer (or is null).
+class SystemDesktopServices : public DesktopServices {
+ public:
+  // `argv` holds `argc` arguments, the program's own name first. `windowed` may be null and
+  // must outlive this object.
+  SystemDesktopServices(int argc, char** argv, WindowedServices* windowed);
+
+  // Splits the command line and starts the program with ProcessLauncher.
+  StartResult StartProgram(const QString& command_line) override;
+
+  // The windowed message box; where none can be shown, one line "<title>: <text>" on
+  // standard error (title "Quorvenex 1.0" when empty, line breaks as spaces), answering kOk
+  // for a notice and kNo, the safe answer, for a question.
+  MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
+                            const QString& title) override;
+
+  // The windowed chooser; nothing without one.
+  std::optional<QString> ChooseFile(QObject* owner) override;
+
+  // Starts ProgramDirectory()/quorvenex-help with `help_path` as its one argument. Returns
+  // false when it cannot be started.
+  bool OpenHelp(const QString& help_path) override;
+
+  // Forwards to the windowed services; nothing to do without them.
+  void SetHelpFile(const QString& help_path) override;
+
+  // The folder of /proc/self/exe, symbolic links resolved.
+  QString ProgramDirectory() override;
+
+  // argv[1..], each decoded from the locale's encoding, joined by single spaces.
+  QString CommandArguments() override;
+
+  // The windowed screen size; 1024 x 768 pixels at 15 twips a pixel without one.
+  QSize ScreenSize() override;
+
+  // The folder of the running executable (/proc/self/exe), symbolic links resolved, without
+  // a trailing separator; empty when the system does not tell.
+  static QString ExecutableDirectory();
+
+ private:
+  WindowedServices* windowed_;
+  QStringList arguments_;
+  QString program_directory_;  // found on first use
+};
+
+}  // namespace quorvenex

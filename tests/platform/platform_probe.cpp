@@ -1,0 +1,115 @@
+// A program for the platform tests to start. With QUORVENEX_PROBE_RECORD set it writes what
+// it was given (arguments, session, open descriptors, signal state) to that file; otherwise
+// its first argument picks a service to exercise from a program of its own.
+#include <QByteArray>
+#include <QList>
+#include <QThread>
+
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/gui_module.h"
+#include "platform/system_desktop_services.h"
+
+namespace {
+
+using quorvenex::GuiModule;
+using quorvenex::MessageAnswer;
+using quorvenex::MessageButtons;
+using quorvenex::MessageIcon;
+using quorvenex::SystemDesktopServices;
+
+QByteArray OpenDescriptors() {
+  QByteArray list;
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return "?";
+  QList<int> fds;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    const int fd = atoi(entry->d_name);
+    if (fd != dirfd(folder)) fds.append(fd);
+  }
+  closedir(folder);
+  std::sort(fds.begin(), fds.end());
+  for (const int fd : fds) list += (list.isEmpty() ? "" : ",") + QByteArray::number(fd);
+  return list;
+}
+
+QByteArray StatusLine(const char* key) {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (status == nullptr) return "?";
+  char line[512];
+  QByteArray value = "?";
+  while (fgets(line, sizeof line, status) != nullptr) {
+    const QByteArray text(line);
+    if (text.startsWith(key)) value = text.mid(qstrlen(key)).trimmed();
+  }
+  fclose(status);
+  return value;
+}
+
+int Record(const char* out, int argc, char** argv) {
+  // First, before anything of ours can open a descriptor.
+  const QByteArray fds = OpenDescriptors();
+  QByteArray text;
+  for (int i = 0; i < argc; ++i) text += QByteArray("arg:") + argv[i] + '\n';
+  text += "pid:" + QByteArray::number(getpid()) + '\n';
+  text += "sid:" + QByteArray::number(getsid(0)) + '\n';
+  text += "fds:" + fds + '\n';
+  text += "sigblk:" + StatusLine("SigBlk:") + '\n';
+  text += "sigign:" + StatusLine("SigIgn:") + '\n';
+  const QByteArray temporary = QByteArray(out) + ".tmp";
+  FILE* file = fopen(temporary.constData(), "w");
+  if (file == nullptr) return 3;
+  fwrite(text.constData(), 1, static_cast<size_t>(text.size()), file);
+  fclose(file);
+  return rename(temporary.constData(), out) == 0 ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* out = getenv("QUORVENEX_PROBE_RECORD")) return Record(out, argc, argv);
+  if (argc < 2) return 2;
+  const QByteArray mode = argv[1];
+  if (mode == "exit" && argc == 3) return atoi(argv[2]);
+  if (mode == "sleep" && argc == 3) {
+    QThread::msleep(static_cast<unsigned long>(atol(argv[2])));
+    return 0;
+  }
+  if (mode == "wait-for" && argc == 3) {
+    while (access(argv[2], F_OK) != 0) QThread::msleep(1);
+    return 0;
+  }
+  if (mode == "program-dir") {
+    printf("%s\n",
+           SystemDesktopServices(argc, argv, nullptr).ProgramDirectory().toLocal8Bit().constData());
+    return 0;
+  }
+  if (mode == "open-help" && argc == 3) {
+    SystemDesktopServices services(argc, argv, nullptr);
+    printf("%d\n", services.OpenHelp(QString::fromLocal8Bit(argv[2])) ? 1 : 0);
+    return 0;
+  }
+  if (mode == "gui-main") return GuiModule().RunMainWindow(argc, argv);
+  if (mode == "gui-message" && argc == 6) {
+    GuiModule gui;
+    const std::optional<MessageAnswer> answer =
+        gui.ShowMessage(QString::fromLocal8Bit(argv[2]),
+                        atoi(argv[3]) == 1 ? MessageButtons::kYesNo : MessageButtons::kOk,
+                        atoi(argv[4]) == 1 ? MessageIcon::kQuestion : MessageIcon::kNone,
+                        QString::fromLocal8Bit(argv[5]));
+    if (answer) {
+      printf("answer:%d\n", static_cast<int>(*answer));
+    } else {
+      printf("answer:none\n");
+    }
+    return 0;
+  }
+  return 2;
+}
