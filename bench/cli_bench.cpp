@@ -66,19 +66,22 @@ int main(int argc, char** argv) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
 
-  std::vector<double> ours, bare;
+  std::vector<double> ours, bare, same;
   for (int i = 0; i < 5; ++i) {  // warm the caches
     RunOnce(quorvenex, {"Bench"});
     RunOnce(baseline, {});
+    RunOnce(baseline, {"--same-attributes"});
   }
   for (int i = 0; i < runs; ++i) {
     ours.push_back(RunOnce(quorvenex, {"Bench"}));
     bare.push_back(RunOnce(baseline, {}));
+    same.push_back(RunOnce(baseline, {"--same-attributes"}));
   }
-  const double q = Median(ours), b = Median(bare);
-  std::printf("command-line mode, 100 x /bin/true: median %.2f ms\n", q);
-  std::printf("bare loop of 100 posix_spawn:       median %.2f ms\n", b);
-  std::printf("ratio %.3f (target at most 1.15)\n", q / b);
+  const double q = Median(ours), b = Median(bare), s = Median(same);
+  std::printf("command-line mode, 100 x /bin/true:        median %6.2f ms\n", q);
+  std::printf("loop of 100 posix_spawn, no attributes:    median %6.2f ms  ratio %.3f\n", b, q / b);
+  std::printf("loop of 100 posix_spawn, same attributes:  median %6.2f ms  ratio %.3f\n", s, q / s);
+  std::printf("(target: at most 1.15)\n");
   fs::remove_all(home);
   return 0;
 }

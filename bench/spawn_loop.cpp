@@ -1,15 +1,35 @@
-// The yardstick for command-line mode: a bare loop of 100 posix_spawn calls of /bin/true,
-// none waited for.
+// The yardstick for command-line mode: a loop of 100 posix_spawn calls of /bin/true, none
+// waited for. With --same-attributes each child is set up as Quorvenex sets up the programs
+// it starts (own session, default signal mask and dispositions, only descriptors 0-2), so the
+// difference to command-line mode is Quorvenex's own start-up and bookkeeping.
+#include <signal.h>
 #include <spawn.h>
+
+#include <cstring>
 
 extern char** environ;
 
-int main() {
+int main(int argc, char** argv) {
+  const bool same = argc > 1 && std::strcmp(argv[1], "--same-attributes") == 0;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_init(&actions);
+  if (same) {
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  }
   char program[] = "/bin/true";
-  char* argv[] = {program, nullptr};
+  char* child_argv[] = {program, nullptr};
   for (int i = 0; i < 100; ++i) {
     pid_t pid;
-    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return 1;
+    if (posix_spawn(&pid, program, &actions, &attributes, child_argv, environ) != 0) return 1;
   }
   return 0;
 }

@@ -1,0 +1,228 @@
+#include "ui/edit_dlg.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QRect>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+#include "app/lifecycle.h"
+#include "platform/desktop_services.h"
+#include "store/batch_store.h"
+#include "store/settings_store.h"
+#include "ui/image_list.h"
+
+namespace quorvenex {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int Px(int twips) { return twips / kTwipsPerPixel; }
+
+QRect TwipsRect(int left, int top, int width, int height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+// The client area and the list's column, in twips.
+constexpr int kClientWidth = 4725;
+constexpr int kClientHeight = 4365;
+constexpr double kColumnWidth = 3349.984375;
+// Room between the instructions and the list.
+constexpr int kLabelToListGap = 45;
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* text, int top) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(TwipsRect(3480, top, 1215, 495));
+  return button;
+}
+
+}  // namespace
+
+EditDlg::EditDlg(SettingsStore& store, DesktopServices& services,
+                 std::function<std::optional<QString>()> selected_batch, QWidget* parent)
+    : QDialog(parent),
+      store_(store),
+      services_(services),
+      selected_batch_(std::move(selected_batch)) {
+  setObjectName(QStringLiteral("EditDlg"));
+  setWindowTitle(QStringLiteral("Edit Batch"));
+  // Fixed dialog border: title, system menu and close box, no minimize or maximize. A window
+  // with a parent stays out of the task bar.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  setWindowIcon(parent != nullptr ? parent->window()->windowIcon() : QApplication::windowIcon());
+  setFixedSize(Px(kClientWidth), Px(kClientHeight));
+
+  CreateControls();
+  FitLabel();
+
+  // Load.
+  CenterOnScreenAtLoad();
+  ProcessBatchFiles();
+}
+
+void EditDlg::CreateControls() {
+  // The row picture: one item, a sheet with a start arrow; silver pixels are transparent.
+  image_list1_ = new ImageList(this);
+  image_list1_->setObjectName(QStringLiteral("ImageList1"));
+  image_list1_->Add(QStringLiteral(":/quorvenex/editor/batch_item.xpm"));
+
+  label1_ = new QLabel(
+      QStringLiteral(
+          "This dialog lets you edit the current batch.  Click OK when you are finished."),
+      this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setWordWrap(true);
+  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label1_->setGeometry(TwipsRect(0, 0, 3435, 435));
+
+  list_view1_ = new QTreeWidget(this);
+  list_view1_->setObjectName(QStringLiteral("ListView1"));
+  list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
+  list_view1_->setColumnCount(1);
+  list_view1_->setHeaderLabels({QStringLiteral("Batch Item")});
+  list_view1_->header()->setStretchLastSection(false);
+  list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
+  list_view1_->setRootIsDecorated(false);
+  list_view1_->setItemsExpandable(false);
+  list_view1_->setUniformRowHeights(true);
+  list_view1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_view1_->setIconSize(QSize(16, 16));
+  list_view1_->setEditTriggers(QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
+
+  cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
+  cmd_cancel_ = NewButton(this, "cmdCancel", "&Cancel", 600);
+  cmd_add_ = NewButton(this, "cmdAdd", "&Add", 1200);
+  cmd_edit_ = NewButton(this, "cmdEdit", "&Edit", 1740);
+  cmd_remove_ = NewButton(this, "cmdRemove", "&Remove", 2280);
+  cmd_help_ = NewButton(this, "cmdHelp", "&Help", 2880);
+  cmd_ok_->setDefault(true);
+
+  QWidget::setTabOrder(list_view1_, cmd_ok_);
+  QWidget::setTabOrder(cmd_ok_, cmd_cancel_);
+  QWidget::setTabOrder(cmd_cancel_, cmd_add_);
+  QWidget::setTabOrder(cmd_add_, cmd_edit_);
+  QWidget::setTabOrder(cmd_edit_, cmd_remove_);
+  QWidget::setTabOrder(cmd_remove_, cmd_help_);
+  list_view1_->setFocus();
+
+  connect(cmd_ok_, &QPushButton::clicked, this, &EditDlg::OkClick);
+  connect(cmd_cancel_, &QPushButton::clicked, this, &EditDlg::reject);
+  connect(cmd_add_, &QPushButton::clicked, this, &EditDlg::AddClick);
+  connect(cmd_edit_, &QPushButton::clicked, this, &EditDlg::EditClick);
+  connect(cmd_remove_, &QPushButton::clicked, this, &EditDlg::RemoveClick);
+  connect(cmd_help_, &QPushButton::clicked, this, &EditDlg::HelpClick);
+}
+
+void EditDlg::FitLabel() {
+  const QRect label = label1_->geometry();
+  const int needed = label1_->heightForWidth(label.width());
+  if (needed <= label.height()) return;
+  const QRect list = list_view1_->geometry();
+  label1_->setGeometry(label.x(), label.y(), label.width(), needed);
+  const int list_top = label.y() + needed + Px(kLabelToListGap);
+  list_view1_->setGeometry(list.x(), list_top, list.width(), list.bottom() + 1 - list_top);
+}
+
+void EditDlg::CenterOnScreenAtLoad() {
+  const QSize outer = frameGeometry().size() * kTwipsPerPixel;
+  const QPoint top_left = CenterOnScreen(services_.ScreenSize(), outer);
+  move(top_left.x() / kTwipsPerPixel, top_left.y() / kTwipsPerPixel);
+}
+
+void EditDlg::ProcessBatchFiles() {
+  const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
+  if (!name) return;
+  store_.Reload();
+  const QStringList items = batch_store::LoadBatchItems(store_, *name);
+  const qsizetype room = batch_store::kMaxCount - list_view1_->topLevelItemCount();
+  // Built first and added at once: one model update however long the batch is.
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(std::min(items.size(), room));
+  for (const QString& item : items) {
+    if (rows.size() >= room) break;
+    rows.append(NewRow(item));
+  }
+  list_view1_->addTopLevelItems(rows);
+}
+
+QTreeWidgetItem* EditDlg::NewRow(const QString& text) const {
+  auto* row = new QTreeWidgetItem(QStringList{text});
+  row->setIcon(0, image_list1_->Picture(1));
+  row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                Qt::ItemNeverHasChildren);
+  return row;
+}
+
+QTreeWidgetItem* EditDlg::SelectedRow() const {
+  const QList<QTreeWidgetItem*> selected = list_view1_->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QStringList EditDlg::RowTexts() const {
+  QStringList texts;
+  const int count = list_view1_->topLevelItemCount();
+  texts.reserve(count);
+  for (int i = 0; i < count; ++i) texts.append(list_view1_->topLevelItem(i)->text(0));
+  return texts;
+}
+
+void EditDlg::OkClick() {
+  // An in-place edit still open (OK by its accelerator) counts as typed.
+  if (QWidget* editor = list_view1_->indexWidget(list_view1_->currentIndex())) {
+    QAbstractItemDelegate* delegate = list_view1_->itemDelegate();
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  // Read now, not at load: the name the batch has as the dialog closes.
+  const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
+  if (name) {
+    batch_store::SaveBatchItems(store_, *name, RowTexts());
+    CommitOrReport(store_, services_);
+  }
+  accept();
+}
+
+void EditDlg::AddClick() {
+  if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
+  const std::optional<QString> path = services_.ChooseFile(this);
+  if (!path) return;
+  list_view1_->addTopLevelItem(NewRow(*path));
+}
+
+void EditDlg::EditClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (row == nullptr) return;
+  const std::optional<QString> path = services_.ChooseFile(this);
+  if (!path) return;
+  row->setText(0, *path);
+}
+
+void EditDlg::RemoveClick() {
+  // With nothing selected there is nothing to ask about.
+  QTreeWidgetItem* row = SelectedRow();
+  if (row == nullptr) return;
+  const MessageAnswer answer = services_.ShowMessage(
+      QStringLiteral("Are you sure you want to remove this item?"), MessageButtons::kYesNo,
+      MessageIcon::kQuestion, QStringLiteral("Remove Item"));
+  if (answer == MessageAnswer::kNo) return;
+  delete row;
+}
+
+void EditDlg::HelpClick() {
+  if (!services_.OpenHelp(HelpFilePath(services_))) {
+    services_.ShowMessage(QStringLiteral("The help viewer could not be started."),
+                          MessageButtons::kOk, MessageIcon::kNone, QString());
+  }
+}
+
+}  // namespace quorvenex

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorvenex {
+
+class DesktopServices;
+class ImageList;
+class SettingsStore;
+
+// The modal Edit Batch dialog: shows, adds, replaces, removes and edits the items of the
+// batch selected in the main window, and writes them back on OK.
+class EditDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `selected_batch` answers the text of the main window's selected row, or nothing when no
+  // row is selected. Construction is the dialog's load: it centres itself and fills its list
+  // through ProcessBatchFiles.
+  EditDlg(SettingsStore& store, DesktopServices& services,
+          std::function<std::optional<QString>()> selected_batch, QWidget* parent = nullptr);
+
+  // Appends the selected batch's stored items (empty ones left out) to the list, after
+  // bringing the store up to date. Appends nothing when no batch is selected; the list never
+  // grows past batch_store::kMaxCount rows.
+  void ProcessBatchFiles();
+
+ private:
+  void CreateControls();
+  // Gives Label1 the height its wrapped text needs at the current font; the list below it
+  // gives up that room, so the client area keeps its size.
+  void FitLabel();
+  void CenterOnScreenAtLoad();
+  QTreeWidgetItem* NewRow(const QString& text) const;
+  QTreeWidgetItem* SelectedRow() const;
+  QStringList RowTexts() const;
+
+  // One handler per button's click.
+  void OkClick();
+  void AddClick();
+  void EditClick();
+  void RemoveClick();
+  void HelpClick();
+
+  SettingsStore& store_;
+  DesktopServices& services_;
+  std::function<std::optional<QString>()> selected_batch_;
+
+  ImageList* image_list1_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QTreeWidget* list_view1_ = nullptr;
+  QPushButton* cmd_ok_ = nullptr;
+  QPushButton* cmd_cancel_ = nullptr;
+  QPushButton* cmd_add_ = nullptr;
+  QPushButton* cmd_edit_ = nullptr;
+  QPushButton* cmd_remove_ = nullptr;
+  QPushButton* cmd_help_ = nullptr;
+};
+
+}  // namespace quorvenex

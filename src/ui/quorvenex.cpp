@@ -1,0 +1,304 @@
+#include "ui/quorvenex.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "app/lifecycle.h"
+#include "platform/desktop_services.h"
+#include "runner/batch_runner.h"
+#include "store/batch_store.h"
+#include "ui/app_icon.h"
+#include "ui/edit_dlg.h"
+#include "ui/help_launch.h"
+#include "ui/image_list.h"
+#include "ui/label_edit_delegate.h"
+#include "ui/termination_signals.h"
+#include "ui/wrapping_check_box.h"
+
+namespace quorvenex {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// A geometry given in twips, in logical pixels.
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+               height / kTwipsPerPixel);
+}
+
+const char kCaption[] = "Quorvenex 1.0";
+const char kInstructions[] =
+    "Please choose a batch to load and click Run.  If you want to modify a batch, click "
+    "Modify.";
+const char kDeleteQuestion[] = "Are you sure you want to delete this batch?";
+const char kDeleteTitle[] = "Delete Batch";
+const char kInvalidNameNotice[] = "Choose another name.  PROGRAM is an invalid name.";
+const char kListFullNotice[] =
+    "The list is full: it holds at most 32767 batches.  Delete a batch to make room.";
+
+// Shrinks `widget`'s font half a point at a time, down to 6 points, until `fits` holds, so
+// that a text wrapped into a fixed box shows whole at large desktop fonts too.
+void ShrinkFontToFit(QWidget* widget, const std::function<bool()>& fits) {
+  QFont font = widget->font();
+  while (!fits()) {
+    if (font.pointSizeF() > 0) {
+      if (font.pointSizeF() <= 6.0) return;
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    } else {
+      if (font.pixelSize() <= 8) return;
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    widget->setFont(font);
+  }
+}
+
+bool LabelTextFits(const QLabel* label) {
+  const QRect area = label->contentsRect();
+  const QRect needed = label->fontMetrics().boundingRect(
+      area, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+  return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+}  // namespace
+
+Quorvenex::Quorvenex(SettingsStore& store, DesktopServices& services, QWidget* parent)
+    : QDialog(parent), store_(store), services_(services) {
+  BuildControls();
+  FormLoad();
+}
+
+Quorvenex::~Quorvenex() = default;
+
+void Quorvenex::BuildControls() {
+  setObjectName(QStringLiteral("Quorvenex"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowIcon(AppIcon());
+  // A normal top-level window with a fixed border: minimize and close, no maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(6585 / kTwipsPerPixel, 4095 / kTwipsPerPixel);
+
+  image_list1_ = new ImageList(this);
+  image_list1_->setObjectName(QStringLiteral("ImageList1"));
+  image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
+
+  label1_ = new QLabel(QString::fromLatin1(kInstructions), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setWordWrap(true);
+  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label1_->setGeometry(Twips(60, 60, 5235, 435));
+
+  list_view1_ = new QTreeWidget(this);
+  list_view1_->setObjectName(QStringLiteral("ListView1"));
+  list_view1_->setGeometry(Twips(60, 540, 5235, 3495));
+  list_view1_->setColumnCount(1);
+  list_view1_->setHeaderLabels({QStringLiteral("Batch Name")});
+  list_view1_->header()->setSectionsMovable(false);
+  list_view1_->setRootIsDecorated(false);
+  list_view1_->setItemsExpandable(false);
+  list_view1_->setUniformRowHeights(true);
+  list_view1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_view1_->setEditTriggers(QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
+  list_view1_->setIconSize(QSize(16, 16));
+  label_editor_ = new LabelEditDelegate(list_view1_);
+  label_editor_->Attach(list_view1_);
+
+  const auto button = [this](const char* name, const char* text, QRect geometry) {
+    auto* b = new QPushButton(QString::fromLatin1(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+  };
+  cmd_close_ = button("cmdClose", "&Close", Twips(5340, 60, 1215, 495));
+  cmd_run_ = button("cmdRun", "&Run", Twips(5340, 660, 1215, 495));
+  cmd_modify_ = button("cmdModify", "&Modify", Twips(5340, 1200, 1215, 495));
+  cmd_new_ = button("cmdNew", "&New", Twips(5340, 1800, 1215, 495));
+  cmd_delete_ = button("cmdDelete", "&Delete", Twips(5340, 2340, 1215, 495));
+  cmd_help_ = button("cmdHelp", "&Help", Twips(5340, 2940, 1215, 495));
+  cmd_run_->setDefault(true);
+
+  chk_minrun_ = new WrappingCheckBox(QStringLiteral("&Minimize on run"), this);
+  chk_minrun_->setObjectName(QStringLiteral("chkMinrun"));
+  chk_minrun_->setGeometry(Twips(5340, 3600, 1215, 435));
+  chk_minrun_->setChecked(true);  // as designed; the stored choice replaces it at load
+
+  ShrinkFontToFit(label1_, [this] { return LabelTextFits(label1_); });
+  ShrinkFontToFit(chk_minrun_, [this] { return chk_minrun_->TextFits(); });
+
+  setTabOrder(list_view1_, cmd_close_);
+  setTabOrder(cmd_close_, cmd_run_);
+  setTabOrder(cmd_run_, cmd_modify_);
+  setTabOrder(cmd_modify_, cmd_new_);
+  setTabOrder(cmd_new_, cmd_delete_);
+  setTabOrder(cmd_delete_, cmd_help_);
+  setTabOrder(cmd_help_, chk_minrun_);
+
+  connect(cmd_close_, &QPushButton::clicked, this, &Quorvenex::CmdCloseClick);
+  connect(cmd_run_, &QPushButton::clicked, this, &Quorvenex::CmdRunClick);
+  connect(cmd_modify_, &QPushButton::clicked, this, &Quorvenex::CmdModifyClick);
+  connect(cmd_new_, &QPushButton::clicked, this, &Quorvenex::CmdNewClick);
+  connect(cmd_delete_, &QPushButton::clicked, this, &Quorvenex::CmdDeleteClick);
+  connect(cmd_help_, &QPushButton::clicked, this, &Quorvenex::CmdHelpClick);
+  connect(list_view1_, &QTreeWidget::itemDoubleClicked, this, &Quorvenex::ListView1DblClick);
+  connect(label_editor_, &LabelEditDelegate::EditStarting, this,
+          &Quorvenex::ListView1BeforeLabelEdit);
+  connect(label_editor_, &LabelEditDelegate::EditFinished, this,
+          &Quorvenex::ListView1AfterLabelEdit);
+
+  // Termination signals and the end of the session close the window through the event loop,
+  // so the shutdown sequence saves the list.
+  auto* termination = new TerminationSignals(this);
+  connect(termination, &TerminationSignals::Received, this, &Quorvenex::CloseOnRequest);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &Quorvenex::CloseOnRequest);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &Quorvenex::FormUnload);
+}
+
+void Quorvenex::FormLoad() {
+  // Centred by the outer size; before the window is first shown the frame is not known yet,
+  // so this is the client size. The twips are relative to the primary screen.
+  const QSize outer = frameGeometry().size() * kTwipsPerPixel;
+  const QPoint corner = CenterOnScreen(services_.ScreenSize(), outer);
+  QPoint origin;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    origin = screen->geometry().topLeft();
+  }
+  move(origin + QPoint(qRound(corner.x() / double(kTwipsPerPixel)),
+                       qRound(corner.y() / double(kTwipsPerPixel))));
+
+  services_.SetHelpFile(HelpFilePath(services_));
+
+  const StartupState state = StartUp(store_);
+  chk_minrun_->setChecked(state.minimize_on_run);
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(state.batch_names.size());
+  for (const QString& name : state.batch_names) rows.append(NewRow(name));
+  list_view1_->addTopLevelItems(rows);
+
+  list_view1_->setFocus();
+}
+
+void Quorvenex::FormUnload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  ShutDown(store_, services_, chk_minrun_->isChecked(), BatchNames());
+}
+
+void Quorvenex::closeEvent(QCloseEvent* event) {
+  FormUnload();
+  event->accept();
+}
+
+void Quorvenex::reject() { cmd_close_->click(); }
+
+void Quorvenex::CloseOnRequest() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal != this && modal->close()) {
+    // Its handler is still on the stack; close once that has returned.
+    QMetaObject::invokeMethod(this, &Quorvenex::CloseOnRequest, Qt::QueuedConnection);
+    return;
+  }
+  close();
+}
+
+std::optional<QString> Quorvenex::SelectedBatch() const {
+  if (const QTreeWidgetItem* item = SelectedItem()) return item->text(0);
+  return std::nullopt;
+}
+
+QStringList Quorvenex::BatchNames() const {
+  QStringList names;
+  const int count = list_view1_->topLevelItemCount();
+  names.reserve(count);
+  for (int i = 0; i < count; ++i) names.append(list_view1_->topLevelItem(i)->text(0));
+  return names;
+}
+
+QTreeWidgetItem* Quorvenex::SelectedItem() const {
+  const QList<QTreeWidgetItem*> selected = list_view1_->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QTreeWidgetItem* Quorvenex::NewRow(const QString& name) const {
+  auto* item = new QTreeWidgetItem(QStringList{name});
+  item->setIcon(0, image_list1_->Picture(1));
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                 Qt::ItemNeverHasChildren);
+  return item;
+}
+
+void Quorvenex::CmdCloseClick() { close(); }
+
+void Quorvenex::CmdRunClick() {
+  const std::optional<QString> name = SelectedBatch();
+  if (!name) return;
+  if (chk_minrun_->isChecked()) showMinimized();
+  RunBatch(store_, services_, *name);
+}
+
+void Quorvenex::ListView1DblClick() {
+  if (const std::optional<QString> name = SelectedBatch()) RunBatch(store_, services_, *name);
+}
+
+void Quorvenex::CmdModifyClick() {
+  if (!SelectedItem()) return;
+  EditDlg dlg(
+      store_, services_, [this] { return SelectedBatch(); }, this);
+  dlg.exec();
+}
+
+void Quorvenex::CmdNewClick() {
+  // A longer list would lose its last rows: stored counts stop at kMaxCount.
+  if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) {
+    services_.ShowMessage(QString::fromLatin1(kListFullNotice), MessageButtons::kOk,
+                          MessageIcon::kNone, QString());
+    return;
+  }
+  list_view1_->addTopLevelItem(NewRow(QString::fromLatin1(batch_store::kUntitledBatch)));
+}
+
+void Quorvenex::CmdDeleteClick() {
+  const MessageAnswer answer =
+      services_.ShowMessage(QString::fromLatin1(kDeleteQuestion), MessageButtons::kYesNo,
+                            MessageIcon::kQuestion, QString::fromLatin1(kDeleteTitle));
+  if (answer == MessageAnswer::kNo) return;
+  QTreeWidgetItem* item = SelectedItem();
+  if (!item) return;
+  // A batch never edited has no section; that is no failure here. A removed section is made
+  // durable at once, the list of names only at shutdown.
+  if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
+  delete item;
+}
+
+void Quorvenex::CmdHelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }
+
+void Quorvenex::ListView1BeforeLabelEdit() {
+  // Enter ends the edit instead of running the batch.
+  cmd_run_->setDefault(false);
+}
+
+void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
+                                        const std::optional<QString>& new_text) {
+  if (new_text && new_text->toUpper() == QLatin1String("PROGRAM")) {
+    // The name of the settings section; the row keeps its text.
+    services_.ShowMessage(QString::fromLatin1(kInvalidNameNotice), MessageButtons::kOk,
+                          MessageIcon::kNone, QString());
+    cmd_run_->setDefault(true);
+    return;
+  }
+  cmd_run_->setDefault(true);
+  if (new_text && index.isValid()) {
+    list_view1_->model()->setData(index, *new_text, Qt::EditRole);
+  }
+}
+
+}  // namespace quorvenex

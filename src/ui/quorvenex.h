@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDialog>
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCloseEvent;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quorvenex {
+
+class DesktopServices;
+class ImageList;
+class LabelEditDelegate;
+class SettingsStore;
+class WrappingCheckBox;
+
+// The main window: the batch list and every command on batches (run, edit through the Edit
+// Batch dialog, create, rename in place, delete, help, close). It behaves as a dialog does:
+// Enter presses the default button (Run), Escape the cancel button (Close). Closing it by
+// any means runs the shutdown sequence once.
+class Quorvenex : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Construction is the window's load, the start-up sequence: centres the window on the
+  // screen, sets the help file, restores "Minimize on run" and the batch list from `store`.
+  // The caller shows the window; the keyboard focus starts in the list. Both references
+  // must outlive the window.
+  Quorvenex(SettingsStore& store, DesktopServices& services, QWidget* parent = nullptr);
+  ~Quorvenex() override;
+
+  // The selected row's text, or nothing when no row is selected.
+  std::optional<QString> SelectedBatch() const;
+
+  // Every row's text, top row first.
+  QStringList BatchNames() const;
+
+  // Closes the window on a request from outside (a termination signal, the end of the
+  // desktop session): a message box or dialog open over it is closed first, as its close box
+  // would, and once its handler has returned the window closes and saves.
+  void CloseOnRequest();
+
+ protected:
+  // The window's unload: runs the shutdown sequence, unless it already ran, and closes.
+  void closeEvent(QCloseEvent* event) override;
+  // Escape: presses the cancel button, Close.
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void FormLoad();
+  void FormUnload();
+
+  void CmdCloseClick();
+  void CmdRunClick();
+  void CmdModifyClick();
+  void CmdNewClick();
+  void CmdDeleteClick();
+  void CmdHelpClick();
+  void ListView1DblClick();
+  void ListView1BeforeLabelEdit();
+  void ListView1AfterLabelEdit(const QPersistentModelIndex& index,
+                               const std::optional<QString>& new_text);
+
+  QTreeWidgetItem* SelectedItem() const;
+  QTreeWidgetItem* NewRow(const QString& name) const;
+
+  SettingsStore& store_;
+  DesktopServices& services_;
+  bool unloaded_ = false;
+
+  QLabel* label1_ = nullptr;
+  QTreeWidget* list_view1_ = nullptr;
+  QPushButton* cmd_close_ = nullptr;
+  QPushButton* cmd_run_ = nullptr;
+  QPushButton* cmd_modify_ = nullptr;
+  QPushButton* cmd_new_ = nullptr;
+  QPushButton* cmd_delete_ = nullptr;
+  QPushButton* cmd_help_ = nullptr;
+  WrappingCheckBox* chk_minrun_ = nullptr;
+  ImageList* image_list1_ = nullptr;
+  LabelEditDelegate* label_editor_ = nullptr;
+};
+
+}  // namespace quorvenex

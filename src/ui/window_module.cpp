@@ -1,0 +1,91 @@
+// The window module, libquorvenex-gui.so: everything that needs Qt Gui and Widgets, loaded
+// by the executable only when it shows a window or a message box. It exports exactly these
+// two functions; everything else is hidden.
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/display_probe.h"
+#include "platform/qt_windowed_services.h"
+#include "platform/system_desktop_services.h"
+#include "store/file_settings_store.h"
+#include "ui/app_icon.h"
+#include "ui/help_launch.h"
+#include "ui/quorvenex.h"
+
+namespace {
+
+using quorvenex::DisplayProbe;
+
+// Arguments for QApplication: the program's own, with "-platform NAME" added after the
+// program name when the probe chose a platform. The platform is passed this way rather
+// than through QT_QPA_PLATFORM, which the programs started from the window would inherit.
+class QtArguments {
+ public:
+  QtArguments(int argc, char** argv, const QByteArray& platform) {
+    for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);
+    if (strings_.empty()) strings_.emplace_back("quorvenex");
+    if (!platform.isEmpty()) {
+      strings_.insert(strings_.begin() + 1, {QByteArray("-platform"), platform});
+    }
+    for (QByteArray& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+    argc_ = static_cast<int>(strings_.size());
+  }
+
+  int& argc() { return argc_; }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<QByteArray> strings_;
+  std::vector<char*> pointers_;
+  int argc_ = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
+  const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
+  if (!display.available) {
+    std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
+    return 1;
+  }
+  QtArguments qt_arguments(argc, argv, display.platform);
+  QApplication app(qt_arguments.argc(), qt_arguments.argv());
+  QApplication::setWindowIcon(quorvenex::AppIcon());
+
+  quorvenex::QtWindowedServices windowed;
+  quorvenex::SystemDesktopServices services(argc, argv, &windowed);
+  windowed.SetHelpOpener(
+      [&services](const QString& help_path) { quorvenex::OpenHelpOrReport(services, help_path); });
+  quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
+
+  quorvenex::Quorvenex window(store, services);
+  window.show();
+  return app.exec();
+}
+
+extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message(
+    const char* text_utf8, int buttons, int icon, const char* title_utf8) {
+  if (QCoreApplication::instance() == nullptr) {
+    const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kMessage);
+    if (!display.available) return -1;
+    // Kept for the rest of the process: further notices reuse it, and a QApplication must
+    // not be destroyed during static destruction.
+    static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
+    new QApplication(qt_arguments->argc(), qt_arguments->argv());
+    QApplication::setWindowIcon(quorvenex::AppIcon());
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    return -1;  // a QCoreApplication without widgets runs already
+  }
+  quorvenex::QtWindowedServices windowed;
+  const std::optional<quorvenex::MessageAnswer> answer = windowed.ShowMessage(
+      QString::fromUtf8(text_utf8 ? text_utf8 : ""),
+      buttons == 1 ? quorvenex::MessageButtons::kYesNo : quorvenex::MessageButtons::kOk,
+      icon == 1 ? quorvenex::MessageIcon::kQuestion : quorvenex::MessageIcon::kNone,
+      QString::fromUtf8(title_utf8 ? title_utf8 : ""));
+  return answer ? static_cast<int>(*answer) : -1;
+}

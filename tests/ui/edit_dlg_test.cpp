@@ -1,0 +1,700 @@
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "fake_desktop_services.h"
+#include "fake_settings_store.h"
+#include "platform/file_chooser.h"
+#include "store/batch_store.h"
+#include "store/settings_store.h"
+#include "ui/edit_dlg.h"
+
+using quorvenex::EditDlg;
+using quorvenex::MessageAnswer;
+using quorvenex::MessageButtons;
+using quorvenex::MessageIcon;
+using quorvenex::testing::FakeDesktopServices;
+using quorvenex::testing::FakeSettingsStore;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+using Answers = QList<std::optional<QString>>;
+
+const std::optional<QString> kCancel;
+
+void SeedBatch(FakeSettingsStore& store, const QString& name, const QStringList& items) {
+  store.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
+  for (int n = 1; n <= items.size(); ++n) {
+    store.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
+  }
+}
+
+// The keys of `section` in `data` as "key=value", in the order first written.
+QStringList Section(const FakeSettingsStore::Data& data, const QString& section) {
+  QStringList lines;
+  for (const auto& s : data) {
+    if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
+    for (const auto& e : s.entries) lines.append(e.key + u'=' + e.value);
+  }
+  return lines;
+}
+
+QStringList CommittedSection(const FakeSettingsStore& store, const QString& section) {
+  return Section(store.committed, section);
+}
+
+// The staged view: what the next commit would write.
+QStringList StagedSection(const FakeSettingsStore& store, const QString& section) {
+  return Section(store.staged, section);
+}
+
+QTreeWidget* List(QWidget* dlg) {
+  return dlg->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+}
+
+QStringList Rows(QWidget* dlg) {
+  QStringList rows;
+  QTreeWidget* list = List(dlg);
+  for (int i = 0; i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
+  return rows;
+}
+
+void Click(QWidget* dlg, const char* button) {
+  dlg->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+void SelectRow(QWidget* dlg, int row) {
+  QTreeWidget* list = List(dlg);
+  list->setCurrentItem(list->topLevelItem(row));
+}
+
+// Shows and activates `dlg`, so that focus, shortcuts and in-place editing work as on screen.
+bool ShowActive(QWidget* dlg) {
+  dlg->show();
+  QApplication::setActiveWindow(dlg);
+  return QTest::qWaitForWindowActive(dlg);
+}
+
+QLineEdit* InPlaceEditor(QWidget* dlg) {
+  QTreeWidget* list = List(dlg);
+  return qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+}
+
+// Answers ChooseFile with the real chooser, as the program does.
+class RealChooserServices : public FakeDesktopServices {
+ public:
+  std::optional<QString> ChooseFile(QObject* owner) override {
+    chooser_owners.append(owner);
+    return quorvenex::FileChooser::Choose(owner);
+  }
+};
+
+// Runs `act` on `owner`'s chooser once it is up. A chooser that `act` leaves up, or that
+// never comes up within five seconds, is closed so that the test fails instead of hanging.
+void WhenChooserShows(QWidget* owner, std::function<void(QFileDialog*)> act) {
+  auto* timer = new QTimer(owner);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, owner, [=] {
+    auto* chooser = owner->findChild<QFileDialog*>(QStringLiteral("CommonDialog1"));
+    if (chooser != nullptr && chooser->isVisible() &&
+        QApplication::activeModalWidget() == chooser) {
+      timer->deleteLater();
+      act(chooser);
+      if (chooser->isVisible()) chooser->reject();
+    } else if (++*tries > 500) {
+      timer->deleteLater();
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
+  });
+  timer->start(10);
+}
+
+// A store holding a batch of the largest count, every item present; answers without a search.
+class FullBatchStore : public quorvenex::SettingsStore {
+ public:
+  QString ReadValue(const QString&, const QString&, const QString& key,
+                    const QString& default_value) override {
+    if (key == QLatin1String("NumItems")) return QString::number(quorvenex::batch_store::kMaxCount);
+    if (key.startsWith(QLatin1String("Item"))) return QStringLiteral("/usr/bin/") + key;
+    return default_value;
+  }
+  void WriteValue(const QString&, const QString&, const QString&, const QString&) override {}
+  bool RemoveSection(const QString&, const QString&) override { return false; }
+  void Reload() override {}
+  quorvenex::CommitResult Commit() override { return {}; }
+};
+
+}  // namespace
+
+class EditDlgTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<EditDlg> Open(QWidget* parent = nullptr) {
+    return std::make_unique<EditDlg>(
+        store_, services_, [this] { return selected_; }, parent);
+  }
+
+  FakeSettingsStore store_;
+  FakeDesktopServices services_;
+  std::optional<QString> selected_;
+  QTemporaryDir config_home_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    // Qt's file dialog keeps its own settings under the user's configuration folder.
+    QVERIFY(config_home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+  }
+
+  void init() {
+    store_ = FakeSettingsStore();
+    services_ = FakeDesktopServices();
+    selected_ = QStringLiteral("Work");
+  }
+
+  void window() {
+    QWidget main_window;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    main_window.setWindowIcon(QIcon(red));
+    services_.screen_size = QSize(1024 * 15, 768 * 15);
+    auto dlg = Open(&main_window);
+
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Edit Batch"));
+    QCOMPARE(dlg->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = dlg->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(dlg->isModal());
+    QCOMPARE(dlg->parentWidget(), &main_window);
+    QCOMPARE(dlg->windowIcon().pixmap(16).toImage(), red.toImage());
+    // 4725 x 4365 twips, fixed.
+    QCOMPARE(dlg->minimumSize(), QSize(315, 291));
+    QCOMPARE(dlg->maximumSize(), QSize(315, 291));
+    // Centred at load: ((11520 - 4365) / 2, (15360 - 4725) / 2) twips.
+    QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
+    QCOMPARE(dlg->size(), QSize(315, 291));
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("Label1")
+        << QStringLiteral(
+               "This dialog lets you edit the current batch.  Click OK when you are finished.")
+        << QRect(0, 0, 3435, 435);
+    QTest::newRow("ListView1") << QStringLiteral("Batch Item") << QRect(0, 480, 3435, 3855);
+    QTest::newRow("cmdOK") << QStringLiteral("&OK") << QRect(3480, 60, 1215, 495);
+    QTest::newRow("cmdCancel") << QStringLiteral("&Cancel") << QRect(3480, 600, 1215, 495);
+    QTest::newRow("cmdAdd") << QStringLiteral("&Add") << QRect(3480, 1200, 1215, 495);
+    QTest::newRow("cmdEdit") << QStringLiteral("&Edit") << QRect(3480, 1740, 1215, 495);
+    QTest::newRow("cmdRemove") << QStringLiteral("&Remove") << QRect(3480, 2280, 1215, 495);
+    QTest::newRow("cmdHelp") << QStringLiteral("&Help") << QRect(3480, 2880, 1215, 495);
+  }
+
+  void controls() {
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const QRect expected(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+    auto dlg = Open();
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* control = dlg->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    const QRect actual = control->geometry();
+    auto* label = dlg->findChild<QLabel*>(QStringLiteral("Label1"));
+
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(button->text(), text);
+      QCOMPARE(actual, expected);
+      // The text shows whole inside the button's frame.
+      const QFontMetrics metrics(button->font());
+      QVERIFY(metrics.horizontalAdvance(QString(text).remove(u'&')) + 8 <= actual.width());
+      QVERIFY(metrics.height() + 8 <= actual.height());
+    } else if (control == label) {
+      QCOMPARE(label->text(), text);
+      QVERIFY(label->wordWrap());
+      QCOMPARE(actual.topLeft(), expected.topLeft());
+      QCOMPARE(actual.width(), expected.width());
+      // Taller than drawn only when the wrapped text needs it at this font.
+      QCOMPARE(actual.height(), std::max(expected.height(), label->heightForWidth(actual.width())));
+    } else {
+      auto* list = qobject_cast<QTreeWidget*>(control);
+      QVERIFY(list != nullptr);
+      QCOMPARE(list->headerItem()->text(0), text);
+      QCOMPARE(list->columnCount(), 1);
+      QCOMPARE(list->columnWidth(0), 223);  // 3349.984375 twips
+      QVERIFY(QFontMetrics(list->header()->font()).horizontalAdvance(text) < 223);
+      QCOMPARE(actual.x(), expected.x());
+      QCOMPARE(actual.width(), expected.width());
+      QCOMPARE(actual.bottom(), expected.bottom());
+      // Below the instructions, wherever they end.
+      QCOMPARE(actual.top(), std::max(expected.top(), label->geometry().bottom() + 1 + 3));
+    }
+  }
+
+  void tabOrderAndRoles() {
+    auto dlg = Open();
+    QStringList order;
+    QWidget* widget = List(dlg.get());
+    QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+    for (int i = 0; i < 100 && order.size() < 7; ++i) {
+      if (!widget->objectName().isEmpty() && (widget->focusPolicy() & Qt::TabFocus)) {
+        order.append(widget->objectName());
+      }
+      widget = widget->nextInFocusChain();
+    }
+    QCOMPARE(order, (QStringList{"ListView1", "cmdOK", "cmdCancel", "cmdAdd", "cmdEdit",
+                                 "cmdRemove", "cmdHelp"}));
+    QVERIFY(!(dlg->findChild<QLabel*>(QStringLiteral("Label1"))->focusPolicy() & Qt::TabFocus));
+    QVERIFY(dlg->findChild<QPushButton*>(QStringLiteral("cmdOK"))->isDefault());
+  }
+
+  void listSettingsAndRowPicture() {
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
+    auto dlg = Open();
+    QTreeWidget* list = List(dlg.get());
+    QVERIFY(!list->rootIsDecorated());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(list->uniformRowHeights());
+    QCOMPARE(list->editTriggers(),
+             QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    QVERIFY(row->flags().testFlag(Qt::ItemIsEditable));
+    const QImage picture = row->icon(0).pixmap(16).toImage();
+    QCOMPARE(picture.size(), QSize(16, 16));
+    // Silver is the mask colour: the corner is clear, the sheet's outline is not.
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(picture.pixel(2, 0)), 255);
+  }
+
+  void neverEditedBatch() {
+    auto dlg = Open();
+    QVERIFY(Rows(dlg.get()).isEmpty());
+    QVERIFY(store_.reloads >= 1);
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
+    QCOMPARE(store_.commits, 1);
+  }
+
+  void noSelectedBatch() {
+    SeedBatch(store_, QString(), {QStringLiteral("/bin/a")});
+    selected_.reset();
+    services_.chosen_files = {QStringLiteral("/bin/b")};
+    auto dlg = Open();
+    QVERIFY(Rows(dlg.get()).isEmpty());
+    Click(dlg.get(), "cmdAdd");
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_.staged.size(), 1);
+    QCOMPARE(StagedSection(store_, QString()), (QStringList{"NumItems=1", "Item1=/bin/a"}));
+  }
+
+  void closingWithoutOkWritesNothing_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close box") << 2;
+  }
+
+  void closingWithoutOkWritesNothing() {
+    QFETCH(int, how);
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    services_.chosen_files = {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
+                              QStringLiteral("/bin/c")};
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    for (int i = 0; i < 3; ++i) Click(dlg.get(), "cmdAdd");
+    QCOMPARE(Rows(dlg.get()).size(), 4);
+    if (how == 0) Click(dlg.get(), "cmdCancel");
+    if (how == 1) QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    if (how == 2) QVERIFY(dlg->close());
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    QCOMPARE(store_.commits, 0);
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/old"}));
+    QCOMPARE(StagedSection(store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/old"}));
+    // The next opening shows the stored items again.
+    QCOMPARE(Rows(Open().get()), QStringList{"/bin/old"});
+  }
+
+  void add_data() {
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("chosen paths appended in order")
+        << Answers{QStringLiteral("/usr/bin/xterm"), QStringLiteral("/opt/My Tools/run")}
+        << QStringList{"/bin/old", "/usr/bin/xterm", "/opt/My Tools/run"};
+    QTest::newRow("cancel adds nothing") << Answers{kCancel} << QStringList{"/bin/old"};
+    QTest::newRow("cancel between two adds")
+        << Answers{QStringLiteral("/bin/a"), kCancel, QStringLiteral("/bin/b")}
+        << QStringList{"/bin/old", "/bin/a", "/bin/b"};
+  }
+
+  void add() {
+    QFETCH(Answers, answers);
+    QFETCH(QStringList, rows);
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    services_.chosen_files = answers;
+    auto dlg = Open();
+    for (qsizetype i = 0; i < answers.size(); ++i) Click(dlg.get(), "cmdAdd");
+    QCOMPARE(Rows(dlg.get()), rows);
+    QCOMPARE(services_.chooser_owners, QList<QObject*>(answers.size(), dlg.get()));
+    QVERIFY(services_.messages.isEmpty());
+    QCOMPARE(store_.commits, 0);
+  }
+
+  void fullListTakesNoMoreRows() {
+    FullBatchStore full;
+    services_.chosen_files = {QStringLiteral("/bin/a")};
+    EditDlg dlg(full, services_, [] { return std::optional<QString>(QStringLiteral("Big")); });
+    QCOMPARE(List(&dlg)->topLevelItemCount(), quorvenex::batch_store::kMaxCount);
+    Click(&dlg, "cmdAdd");
+    dlg.ProcessBatchFiles();
+    QCOMPARE(List(&dlg)->topLevelItemCount(), quorvenex::batch_store::kMaxCount);
+    QVERIFY(services_.chooser_owners.isEmpty());
+    QCOMPARE(List(&dlg)->topLevelItem(quorvenex::batch_store::kMaxCount - 1)->text(0),
+             QStringLiteral("/usr/bin/Item32767"));
+  }
+
+  void edit_data() {
+    QTest::addColumn<int>("selected_row");
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("chooser_uses");
+    QTest::newRow("no selected row: no chooser")
+        << -1 << Answers{QStringLiteral("/bin/new")} << QStringList{"/bin/a", "/bin/b"} << 0;
+    QTest::newRow("chosen path replaces the selected row")
+        << 1 << Answers{QStringLiteral("/bin/new")} << QStringList{"/bin/a", "/bin/new"} << 1;
+    QTest::newRow("cancel keeps the row")
+        << 0 << Answers{kCancel} << QStringList{"/bin/a", "/bin/b"} << 1;
+  }
+
+  void edit() {
+    QFETCH(int, selected_row);
+    QFETCH(Answers, answers);
+    QFETCH(QStringList, rows);
+    QFETCH(int, chooser_uses);
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    services_.chosen_files = answers;
+    auto dlg = Open();
+    if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    Click(dlg.get(), "cmdEdit");
+    QCOMPARE(Rows(dlg.get()), rows);
+    QCOMPARE(services_.chooser_owners.size(), chooser_uses);
+    QVERIFY(services_.messages.isEmpty());
+    QCOMPARE(store_.commits, 0);
+  }
+
+  void inPlaceEdit_data() {
+    QTest::addColumn<bool>("by_click");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("F2, emptied") << false << QString();
+    QTest::newRow("click on the selected row, arguments")
+        << true << QStringLiteral("/usr/bin/env  -i 'a b' \"c\" ; x=1 \\n");
+  }
+
+  void inPlaceEdit() {
+    QFETCH(bool, by_click);
+    QFETCH(QString, typed);
+    SeedBatch(store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    QTreeWidget* list = List(dlg.get());
+    SelectRow(dlg.get(), 1);
+    if (by_click) {
+      const QRect rect = list->visualItemRect(list->topLevelItem(1));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    } else {
+      QTest::keyClick(list, Qt::Key_F2);
+    }
+    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
+    QLineEdit* editor = InPlaceEditor(dlg.get());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(Rows(dlg.get()), (QStringList{"/bin/a", typed, "/bin/c"}));
+    QVERIFY(dlg->isVisible());
+
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=3", "Item1=/bin/a", "Item2=" + typed, "Item3=/bin/c"}));
+    // An empty item is left out when the batch is opened again.
+    QStringList reopened{"/bin/a", typed, "/bin/c"};
+    reopened.removeAll(QString());
+    QCOMPARE(Rows(Open().get()), reopened);
+  }
+
+  void keysDuringInPlaceEdit_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Escape drops the edit, not the dialog")
+        << int(Qt::Key_Escape) << 0 << QStringLiteral("/bin/a") << false;
+    QTest::newRow("Enter ends the edit, not the dialog")
+        << int(Qt::Key_Return) << 0 << QStringLiteral("/bin/typed") << false;
+    QTest::newRow("keypad Enter ends the edit, not the dialog")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringLiteral("/bin/typed") << false;
+    QTest::newRow("Alt+O saves what was typed")
+        << int(Qt::Key_O) << int(Qt::AltModifier) << QStringLiteral("/bin/typed") << true;
+  }
+
+  void keysDuringInPlaceEdit() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, row);
+    QFETCH(bool, closed);
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    SelectRow(dlg.get(), 0);
+    QTest::keyClick(List(dlg.get()), Qt::Key_F2);
+    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
+    QLineEdit* editor = InPlaceEditor(dlg.get());
+    editor->setText(QStringLiteral("/bin/typed"));
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A button pressed by its accelerator clicks a moment later.
+    if (closed) {
+      QTRY_VERIFY(!dlg->isVisible());
+    } else {
+      QTest::qWait(300);
+      QVERIFY(dlg->isVisible());
+    }
+    QCOMPARE(Rows(dlg.get()), QStringList{row});
+    if (closed) {
+      QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+               (QStringList{"NumItems=1", "Item1=" + row}));
+    } else {
+      QCOMPARE(store_.commits, 0);
+    }
+  }
+
+  void shrunkListKeepsHigherKeys() {
+    SeedBatch(store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
+               QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
+    auto dlg = Open();
+    for (int i = 0; i < 3; ++i) {
+      SelectRow(dlg.get(), 1);
+      Click(dlg.get(), "cmdRemove");
+    }
+    QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/1", "/bin/5"}));
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(store_.commits, 1);
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=2", "Item1=/bin/1", "Item2=/bin/5", "Item3=/bin/3",
+                          "Item4=/bin/4", "Item5=/bin/5"}));
+  }
+
+  void remove_data() {
+    QTest::addColumn<int>("selected_row");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("No keeps the row")
+        << 0 << MessageAnswer::kNo << QStringList{"/bin/a", "/bin/b"} << 1;
+    QTest::newRow("Yes removes the row") << 0 << MessageAnswer::kYes << QStringList{"/bin/b"} << 1;
+    QTest::newRow("no selected row: no question")
+        << -1 << MessageAnswer::kYes << QStringList{"/bin/a", "/bin/b"} << 0;
+  }
+
+  void remove() {
+    QFETCH(int, selected_row);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QStringList, rows);
+    QFETCH(int, questions);
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    services_.answers = {answer};
+    auto dlg = Open();
+    if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    Click(dlg.get(), "cmdRemove");
+    QCOMPARE(Rows(dlg.get()), rows);
+    QCOMPARE(services_.messages.size(), questions);
+    if (questions > 0) {
+      const auto& question = services_.messages.first();
+      QCOMPARE(question.text, QStringLiteral("Are you sure you want to remove this item?"));
+      QCOMPARE(question.title, QStringLiteral("Remove Item"));
+      QCOMPARE(question.buttons, MessageButtons::kYesNo);
+      QCOMPARE(question.icon, MessageIcon::kQuestion);
+    }
+    QCOMPARE(store_.commits, 0);
+  }
+
+  void okTakesTheNameAtClose() {
+    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    auto dlg = Open();
+    selected_ = QStringLiteral("Play");
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Play")),
+             (QStringList{"NumItems=1", "Item1=/bin/a"}));
+    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/a"}));
+  }
+
+  void failedCommitIsReported() {
+    store_.fail_commits = true;
+    services_.chosen_files = {QStringLiteral("/bin/a")};
+    auto dlg = Open();
+    Click(dlg.get(), "cmdAdd");
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(store_.commits, 1);
+    QCOMPARE(services_.messages.size(), 1);
+    QCOMPARE(services_.messages.first().buttons, MessageButtons::kOk);
+    QVERIFY(services_.messages.first().text.contains(QStringLiteral("/fake/settings.ini")));
+    QVERIFY(services_.messages.first().text.contains(QStringLiteral("Read-only file system")));
+    // Kept staged for the next commit.
+    QCOMPARE(store_.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
+                              QStringLiteral("Item1"), QString()),
+             QStringLiteral("/bin/a"));
+  }
+
+  void help_data() {
+    QTest::addColumn<bool>("viewer_fails");
+    QTest::addColumn<QStringList>("notices");
+    QTest::newRow("viewer starts") << false << QStringList{};
+    QTest::newRow("viewer fails") << true << QStringList{"The help viewer could not be started."};
+  }
+
+  void help() {
+    QFETCH(bool, viewer_fails);
+    QFETCH(QStringList, notices);
+    services_.help_viewer_fails = viewer_fails;
+    auto dlg = Open();
+    Click(dlg.get(), "cmdHelp");
+    QCOMPARE(services_.opened_help, QStringList{"/opt/quorvenex/Quorvenex.hlp"});
+    QStringList shown;
+    for (const auto& message : services_.messages) {
+      QCOMPARE(message.buttons, MessageButtons::kOk);
+      QCOMPARE(message.icon, MessageIcon::kNone);
+      QVERIFY(message.title.isEmpty());
+      shown.append(message.text);
+    }
+    QCOMPARE(shown, notices);
+  }
+
+  void chooserStartsAtTheLastChosenFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first tool"));
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    RealChooserServices services;
+    EditDlg dlg(store_, services, [this] { return selected_; });
+    WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
+      QCOMPARE(chooser->parent(), &dlg);
+      QCOMPARE(chooser->windowTitle(), QStringLiteral("Choose Item"));
+      QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
+      QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
+      QVERIFY(chooser->testOption(QFileDialog::DontUseNativeDialog));
+      QVERIFY(!chooser->testOption(QFileDialog::ReadOnly));
+      QVERIFY(chooser->defaultSuffix().isEmpty());
+      QCOMPARE(chooser->selectedNameFilter(), QStringLiteral("Programs"));
+      // The user types the path. (selectFile leaves a focused name box alone.)
+      auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(first);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    Click(&dlg, "cmdAdd");
+    QCOMPARE(Rows(&dlg), QStringList{first});
+
+    QStringList starting_selection;
+    WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
+      starting_selection = chooser->selectedFiles();
+      chooser->reject();
+    });
+    Click(&dlg, "cmdAdd");
+    QCOMPARE(starting_selection, QStringList{first});
+    QCOMPARE(Rows(&dlg), QStringList{first});
+    QCOMPARE(dlg.findChildren<QFileDialog*>().size(), 1);
+    QCOMPARE(services.chooser_owners.size(), 2);
+  }
+
+  void programsChoiceShowsExecutablesOnly() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    for (const char* name : {"program", "text.txt"}) {
+      QFile file(dir.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("program")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    RealChooserServices services;
+    EditDlg dlg(store_, services, [this] { return selected_; });
+    QStringList programs_view;
+    QStringList all_files_view;
+    WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
+      chooser->setDirectory(dir.path());
+      QAbstractProxyModel* proxy = chooser->proxyModel();
+      auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+      auto shown = [&] {
+        QStringList names;
+        const QModelIndex folder = proxy->mapFromSource(files->index(dir.path()));
+        for (int i = 0; i < proxy->rowCount(folder); ++i) {
+          names.append(proxy->index(i, 0, folder).data().toString());
+        }
+        names.sort();
+        return names;
+      };
+      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
+      programs_view = shown();
+      // The user picks the other choice.
+      auto* choices = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QCOMPARE(choices->count(), 2);
+      QCOMPARE(choices->itemText(0), QStringLiteral("Programs"));
+      QCOMPARE(choices->itemText(1), QStringLiteral("All Files"));
+      choices->setFocus();
+      QTest::keyClick(choices, Qt::Key_Down);
+      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 3; }, 5000));
+      all_files_view = shown();
+      chooser->reject();
+    });
+    Click(&dlg, "cmdAdd");
+    QCOMPARE(programs_view, (QStringList{"folder", "program"}));
+    QCOMPARE(all_files_view, (QStringList{"folder", "program", "text.txt"}));
+    QVERIFY(Rows(&dlg).isEmpty());
+  }
+};
+
+QTEST_MAIN(EditDlgTest)
+#include "edit_dlg_test.moc"

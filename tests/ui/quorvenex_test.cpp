@@ -1,0 +1,611 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "fake_desktop_services.h"
+#include "fake_settings_store.h"
+#include "platform/qt_windowed_services.h"
+#include "ui/edit_dlg.h"
+#include "ui/help_launch.h"
+#include "ui/image_list.h"
+#include "ui/quorvenex.h"
+#include "ui/wrapping_check_box.h"
+
+using quorvenex::EditDlg;
+using quorvenex::ImageList;
+using quorvenex::MessageAnswer;
+using quorvenex::MessageButtons;
+using quorvenex::MessageIcon;
+using quorvenex::Quorvenex;
+using quorvenex::testing::FakeDesktopServices;
+using quorvenex::testing::FakeSettingsStore;
+
+namespace {
+
+const QString kHelpPath = QStringLiteral("/opt/quorvenex/Quorvenex.hlp");
+const QString kInvalidName = QStringLiteral("Choose another name.  PROGRAM is an invalid name.");
+
+// FakeDesktopServices that also hands the help file to real windowed services, as the
+// program's services do, so that F1 goes through the real filter.
+class WiredServices : public FakeDesktopServices {
+ public:
+  quorvenex::QtWindowedServices windowed;
+  WiredServices() {
+    windowed.SetHelpOpener(
+        [this](const QString& path) { quorvenex::OpenHelpOrReport(*this, path); });
+  }
+  void SetHelpFile(const QString& help_path) override {
+    FakeDesktopServices::SetHelpFile(help_path);
+    windowed.SetHelpFile(help_path);
+  }
+};
+
+}  // namespace
+
+class QuorvenexTest : public QObject {
+  Q_OBJECT
+
+ private:
+  FakeSettingsStore store_;
+  WiredServices* services_ = nullptr;
+  std::unique_ptr<WiredServices> services_holder_;
+  std::unique_ptr<Quorvenex> window_;
+
+  // The stored list: "NumBatches" and "Batch1" onwards, and "MinRun".
+  void SeedList(const QStringList& names, const QString& min_run = QStringLiteral("0")) {
+    store_.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), min_run);
+    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"),
+                QString::number(names.size()));
+    for (int n = 1; n <= names.size(); ++n) {
+      store_.Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
+    }
+  }
+
+  void SeedBatch(const QString& name, const QStringList& items) {
+    store_.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
+    for (int n = 1; n <= items.size(); ++n) {
+      store_.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
+    }
+  }
+
+  // Loads and shows the window, active, as the program does.
+  bool Open() {
+    window_ = std::make_unique<Quorvenex>(store_, *services_);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    return QTest::qWaitForWindowActive(window_.get());
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    return window_->findChild<T*>(QLatin1String(name));
+  }
+  QTreeWidget* List() { return Child<QTreeWidget>("ListView1"); }
+  QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
+  QCheckBox* MinRun() { return Child<QCheckBox>("chkMinrun"); }
+
+  void Select(int row) { List()->setCurrentItem(List()->topLevelItem(row)); }
+
+  QStringList Rows() { return window_->BatchNames(); }
+
+  std::optional<QString> Committed(const QString& key) {
+    return store_.Committed(QStringLiteral("Program"), key);
+  }
+
+  // Starts an in-place edit of the current row with F2 and returns its editor.
+  QLineEdit* StartEdit() {
+    QTest::keyClick(List(), Qt::Key_F2);
+    return List()->findChild<QLineEdit*>();
+  }
+
+  // Waits for `check` while modal dialogs that open are recorded and closed, so that a
+  // dialog opened by mistake cannot hang the test.
+  QStringList ClosingModals(const std::function<void()>& action) {
+    QStringList opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened.append(QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
+      }
+    });
+    closer.start(10);
+    action();
+    return opened;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    store_ = FakeSettingsStore();
+    services_holder_ = std::make_unique<WiredServices>();
+    services_ = services_holder_.get();
+  }
+
+  void cleanup() {
+    window_.reset();
+    services_holder_.reset();
+  }
+
+  // Start-up: centred, help file set, "Minimize on run" and the list restored, focus in the
+  // list.
+  void startUp() {
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games")}, QStringLiteral("1"));
+    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+    QVERIFY(Open());
+
+    QCOMPARE(services_->help_file, kHelpPath);
+    QVERIFY(MinRun()->isChecked());
+    QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Games"),
+                                  QStringLiteral("Untitled Batch")}));
+    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), List());
+    // A 1024 x 768 pixel screen: ((11520 - 4095) / 2, (15360 - 6585) / 2) twips.
+    QCOMPARE(window_->pos(), QPoint(qRound(4387 / 15.0), qRound(3712 / 15.0)));
+  }
+
+  // A first start: the box designed ticked comes up clear, the list empty; closing writes
+  // the defaults back.
+  void firstStart() {
+    QVERIFY(Open());
+    QVERIFY(!MinRun()->isChecked());
+    QCOMPARE(List()->topLevelItemCount(), 0);
+    window_->close();
+    QCOMPARE(Committed(QStringLiteral("MinRun")), QStringLiteral("0"));
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("0"));
+  }
+
+  void window() {
+    QVERIFY(Open());
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Quorvenex 1.0"));
+    QCOMPARE(window_->windowType(), Qt::Window);
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window_->windowIcon().isNull());
+    // 6585 x 4095 twips, fixed.
+    QCOMPARE(window_->minimumSize(), QSize(439, 273));
+    QCOMPARE(window_->maximumSize(), QSize(439, 273));
+    QCOMPARE(window_->size(), QSize(439, 273));
+
+    QStringList order;
+    QWidget* w = List();
+    do {
+      if (w->parentWidget() == window_.get() && w->focusPolicy() != Qt::NoFocus) {
+        order.append(w->objectName());
+      }
+      w = w->nextInFocusChain();
+    } while (w != List() && order.size() < 20);
+    QCOMPARE(order, (QStringList{"ListView1", "cmdClose", "cmdRun", "cmdModify", "cmdNew",
+                                 "cmdDelete", "cmdHelp", "chkMinrun"}));
+    QVERIFY(Button("cmdRun")->isDefault());
+
+    QTreeWidget* list = List();
+    QCOMPARE(list->columnCount(), 1);
+    QCOMPARE(list->headerItem()->text(0), QStringLiteral("Batch Name"));
+    QVERIFY(!list->isHeaderHidden());
+    QVERIFY(!list->rootIsDecorated());
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+    // ImageList1: one 16 x 16 picture, silver transparent, the rest opaque; every row,
+    // loaded or new, shows it.
+    auto* images = window_->findChild<ImageList*>(QStringLiteral("ImageList1"));
+    QVERIFY(images);
+    QCOMPARE(images->Count(), 1);
+    const QImage picture =
+        images->Picture(1).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(16, 16));
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);     // silver in the source
+    QCOMPARE(qAlpha(picture.pixel(1, 15)), 255);  // the outline
+    Button("cmdNew")->click();
+    QCOMPARE(list->topLevelItem(0)->icon(0).cacheKey(), images->Picture(1).cacheKey());
+  }
+
+  // Every control at its place (twips / 15), with its text, showing whole.
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    const auto row = [](const char* name, const char* text, int l, int t, int w, int h) {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
+                          << QRect(l, t, w, h);
+    };
+    row("Label1",
+        "Please choose a batch to load and click Run.  If you want to modify a batch, click "
+        "Modify.",
+        60, 60, 5235, 435);
+    row("ListView1", "", 60, 540, 5235, 3495);
+    row("cmdClose", "&Close", 5340, 60, 1215, 495);
+    row("cmdRun", "&Run", 5340, 660, 1215, 495);
+    row("cmdModify", "&Modify", 5340, 1200, 1215, 495);
+    row("cmdNew", "&New", 5340, 1800, 1215, 495);
+    row("cmdDelete", "&Delete", 5340, 2340, 1215, 495);
+    row("cmdHelp", "&Help", 5340, 2940, 1215, 495);
+    row("chkMinrun", "&Minimize on run", 5340, 3600, 1215, 435);
+  }
+
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    QVERIFY(Open());
+    auto* widget = window_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QVERIFY(widget->isVisible());
+
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      QCOMPARE(label->text(), text);
+      const QRect area = label->contentsRect();
+      const QRect needed = label->fontMetrics().boundingRect(
+          area, static_cast<int>(label->alignment()) | Qt::TextWordWrap, text);
+      QVERIFY2(area.contains(needed), qPrintable(name + QStringLiteral(" is cut")));
+    } else if (auto* box = qobject_cast<quorvenex::WrappingCheckBox*>(widget)) {
+      QCOMPARE(box->text(), text);
+      QVERIFY2(box->TextFits(), "the check box text is cut");
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QCOMPARE(button->text(), text);
+      QVERIFY2(button->sizeHint().width() <= button->width(), "the button text is cut");
+    }
+  }
+
+  // Run and Enter: minimized before the first program starts when the box is ticked, and
+  // left so; every item started in order.
+  void run_data() {
+    QTest::addColumn<bool>("min_run");
+    QTest::addColumn<bool>("by_enter");
+    QTest::newRow("Run") << false << false;
+    QTest::newRow("Run, minimize on run") << true << false;
+    QTest::newRow("Enter, minimize on run") << true << true;
+  }
+
+  void run() {
+    QFETCH(bool, min_run);
+    QFETCH(bool, by_enter);
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games")},
+             min_run ? QStringLiteral("1") : QStringLiteral("0"));
+    SeedBatch(QStringLiteral("Games"),
+              {QStringLiteral("/usr/games/a"), QString(), QStringLiteral("/usr/games/b")});
+    QList<bool> minimized_at_start;
+    services_->on_start = [&](const QString&) {
+      minimized_at_start.append(window_->isMinimized());
+    };
+    QVERIFY(Open());
+    Select(1);
+    if (by_enter) {
+      QTest::keyClick(List(), Qt::Key_Return);
+    } else {
+      Button("cmdRun")->click();
+    }
+    QCOMPARE(services_->started,
+             (QStringList{QStringLiteral("/usr/games/a"), QStringLiteral("/usr/games/b")}));
+    QCOMPARE(minimized_at_start, (QList<bool>{min_run, min_run}));
+    QCOMPARE(window_->isMinimized(), min_run);
+  }
+
+  void doubleClickNeverMinimizes() {
+    SeedList({QStringLiteral("Work")}, QStringLiteral("1"));
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    bool minimized = true;
+    services_->on_start = [&](const QString&) { minimized = window_->isMinimized(); };
+    QVERIFY(Open());
+    const QPoint label = List()->visualItemRect(List()->topLevelItem(0)).center();
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, label);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, label);
+    QCOMPARE(services_->started, QStringList{QStringLiteral("/usr/bin/mail")});
+    QVERIFY(!minimized);
+    QVERIFY(!window_->isMinimized());
+    QVERIFY(!List()->findChild<QLineEdit*>());  // no edit started either
+  }
+
+  // With no row selected Run, Enter, Modify and Delete change nothing; Delete still asks.
+  void noSelectedRow() {
+    SeedList({QStringLiteral("Work")}, QStringLiteral("1"));
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    QVERIFY(Open());
+    const QStringList opened = ClosingModals([&] {
+      Button("cmdRun")->click();
+      QTest::keyClick(List(), Qt::Key_Return);
+      Button("cmdModify")->click();
+      Button("cmdDelete")->click();
+      QTest::qWait(50);
+    });
+    QCOMPARE(opened, QStringList());
+    QVERIFY(services_->started.isEmpty());
+    QVERIFY(!window_->isMinimized());
+    QCOMPARE(services_->messages.size(), 1);
+    QCOMPARE(services_->messages[0].text,
+             QStringLiteral("Are you sure you want to delete this batch?"));
+    QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
+    QCOMPARE(store_.commits, 0);
+    QVERIFY(store_.HasCommittedSection(QStringLiteral("Work")));
+  }
+
+  void modifyOpensEditorOnSelectedBatch() {
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games")});
+    QVERIFY(Open());
+    Select(1);
+    QWidget* parent = nullptr;
+    const QStringList opened = ClosingModals([&] {
+      QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<EditDlg*>(QApplication::activeModalWidget())) {
+          parent = dlg->parentWidget();
+        }
+      });
+      Button("cmdModify")->click();
+    });
+    QCOMPARE(opened, QStringList{QStringLiteral("quorvenex::EditDlg")});
+    QCOMPARE(parent, window_.get());
+  }
+
+  // New appends "Untitled Batch", unselected, without an edit and without writing.
+  void newAppendsUntitledBatch() {
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    Select(0);
+    Button("cmdNew")->click();
+    Button("cmdNew")->click();
+    QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Untitled Batch"),
+                                  QStringLiteral("Untitled Batch")}));
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
+    QVERIFY(!List()->findChild<QLineEdit*>());
+    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_.staged.size(), store_.committed.size());
+  }
+
+  // A full list takes no further row: the stored count could not hold it.
+  void newOnFullList() {
+    QVERIFY(Open());
+    for (int n = 0; n <= 32767; ++n) Button("cmdNew")->click();
+    QCOMPARE(List()->topLevelItemCount(), 32767);
+    QCOMPARE(services_->messages.size(), 1);
+    QCOMPARE(services_->messages[0].buttons, MessageButtons::kOk);
+  }
+
+  void deleteBatch_data() {
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<bool>("edited");  // the batch has a section of its own
+    QTest::newRow("yes, edited batch") << MessageAnswer::kYes << true;
+    QTest::newRow("yes, never edited") << MessageAnswer::kYes << false;
+    QTest::newRow("no") << MessageAnswer::kNo << true;
+  }
+
+  void deleteBatch() {
+    QFETCH(MessageAnswer, answer);
+    QFETCH(bool, edited);
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games"), QStringLiteral("Mail")});
+    if (edited) SeedBatch(QStringLiteral("Games"), {QStringLiteral("/usr/games/a")});
+    services_->answers = {answer};
+    QVERIFY(Open());
+    Select(1);
+    Button("cmdDelete")->click();
+
+    QCOMPARE(services_->messages.size(), 1);  // the question, and nothing else
+    const FakeDesktopServices::Message& question = services_->messages[0];
+    QCOMPARE(question.text, QStringLiteral("Are you sure you want to delete this batch?"));
+    QCOMPARE(question.title, QStringLiteral("Delete Batch"));
+    QCOMPARE(question.buttons, MessageButtons::kYesNo);
+    QCOMPARE(question.icon, MessageIcon::kQuestion);
+
+    if (answer == MessageAnswer::kNo) {
+      QCOMPARE(Rows().size(), 3);
+      QVERIFY(store_.HasCommittedSection(QStringLiteral("Games")));
+      QCOMPARE(store_.commits, 0);
+      return;
+    }
+    QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Mail")}));
+    QVERIFY(!store_.HasCommittedSection(QStringLiteral("Games")));
+    // The removed section is durable at once; the list of names only at shutdown.
+    QCOMPARE(store_.commits, edited ? 1 : 0);
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("3"));
+
+    // Shutdown writes the shorter list and leaves the highest key behind.
+    window_->close();
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
+    QCOMPARE(Committed(QStringLiteral("Batch1")), QStringLiteral("Work"));
+    QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Mail"));
+    QCOMPARE(Committed(QStringLiteral("Batch3")), QStringLiteral("Mail"));
+  }
+
+  // However the window closes, the shutdown sequence runs once: "MinRun" and the list in
+  // one commit.
+  void shutdown_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close") << QStringLiteral("Close");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("close box") << QStringLiteral("close box");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGINT") << QStringLiteral("SIGINT");
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+  }
+
+  void shutdown() {
+    QFETCH(QString, how);
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    Button("cmdNew")->click();
+    QTest::mouseClick(MinRun(), Qt::LeftButton, {}, QPoint(MinRun()->width() - 2, 5));
+    QVERIFY(MinRun()->isChecked());
+
+    if (how == QLatin1String("Close")) {
+      QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
+    } else if (how == QLatin1String("Escape")) {
+      QTest::keyClick(List(), Qt::Key_Escape);
+    } else if (how == QLatin1String("close box")) {
+      window_->close();
+    } else {
+      ::raise(how == QLatin1String("SIGTERM")  ? SIGTERM
+              : how == QLatin1String("SIGINT") ? SIGINT
+                                               : SIGHUP);
+    }
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(store_.commits, 1);
+    QCOMPARE(Committed(QStringLiteral("MinRun")), QStringLiteral("1"));
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
+    QCOMPARE(Committed(QStringLiteral("Batch1")), QStringLiteral("Work"));
+    QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Untitled Batch"));
+
+    window_->close();
+    QCOMPARE(store_.commits, 1);
+  }
+
+  // A termination signal while a box is open over the window closes the box first, so its
+  // handler returns, then the window.
+  void signalClosesOpenBoxFirst() {
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete Batch"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No, window_.get());
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    QCOMPARE(box.exec(), int(QMessageBox::No));
+    QCOMPARE(store_.commits, 0);  // the window waits for the box's handler
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(store_.commits, 1);
+  }
+
+  // In-place rename: PROGRAM in any case refused with the notice, everything else taken.
+  // Enter ends the edit without running, and Run is the default again afterwards.
+  void rename_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("by_click");
+    QTest::newRow("program") << QStringLiteral("program") << false << false;
+    QTest::newRow("Program") << QStringLiteral("Program") << false << false;
+    QTest::newRow("PROGRAM, by click") << QStringLiteral("PROGRAM") << false << true;
+    QTest::newRow("Programs") << QStringLiteral("Programs") << true << false;
+    QTest::newRow("Program Files, by click") << QStringLiteral("Program Files") << true << true;
+    QTest::newRow("empty") << QString() << true << false;
+    QTest::newRow("duplicate") << QStringLiteral("Mail") << true << false;
+  }
+
+  void rename() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(bool, by_click);
+    SeedList({QStringLiteral("Work"), QStringLiteral("Mail")});
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    QVERIFY(Open());
+    Select(0);
+
+    QLineEdit* editor = nullptr;
+    if (by_click) {
+      // A click on the label of the row already selected.
+      const QPoint label = List()->visualItemRect(List()->topLevelItem(0)).center();
+      QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, label);
+      QTRY_VERIFY((editor = List()->findChild<QLineEdit*>()) != nullptr);
+    } else {
+      editor = StartEdit();
+    }
+    QVERIFY(editor);
+    QVERIFY(!Button("cmdRun")->isDefault());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!List()->findChild<QLineEdit*>());
+
+    QCOMPARE(Rows()[0], accepted ? text : QStringLiteral("Work"));
+    QCOMPARE(Rows()[1], QStringLiteral("Mail"));
+    if (accepted) {
+      QVERIFY(services_->messages.isEmpty());
+    } else {
+      QCOMPARE(services_->messages.size(), 1);
+      QCOMPARE(services_->messages[0].text, kInvalidName);
+      QCOMPARE(services_->messages[0].buttons, MessageButtons::kOk);
+      QCOMPARE(services_->messages[0].icon, MessageIcon::kNone);
+      QCOMPARE(services_->messages[0].title, QString());
+    }
+    QVERIFY(services_->started.isEmpty());
+    QVERIFY(Button("cmdRun")->isDefault());
+    QVERIFY(window_->isVisible());
+    QCOMPARE(store_.commits, 0);
+
+    // Enter runs the selected batch again (under its old name when refused).
+    QTest::keyClick(List(), Qt::Key_Return);
+    QCOMPARE(services_->started, accepted ? QStringList() : QStringList{"/usr/bin/mail"});
+  }
+
+  // Escape cancels an edit: the old text stays, Run is the default again, the window stays.
+  void escapeCancelsEdit() {
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    Select(0);
+    QLineEdit* editor = StartEdit();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Other"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!List()->findChild<QLineEdit*>());
+    QTest::qWait(20);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
+    QVERIFY(Button("cmdRun")->isDefault());
+    QVERIFY(services_->messages.isEmpty());
+    QCOMPARE(store_.commits, 0);
+  }
+
+  // Alt+M belongs to Modify and to the check box: each press moves to the next of the two,
+  // pressing neither.
+  void sharedAcceleratorReachesBoth() {
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    Select(0);
+    QSet<QString> reached;
+    const QStringList opened = ClosingModals([&] {
+      for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(window_.get(), Qt::Key_M, Qt::AltModifier);
+        if (QWidget* focus = QApplication::focusWidget()) reached.insert(focus->objectName());
+      }
+      QTest::qWait(20);
+    });
+    QCOMPARE(reached, (QSet<QString>{QStringLiteral("cmdModify"), QStringLiteral("chkMinrun")}));
+    QCOMPARE(opened, QStringList());
+    QVERIFY(!MinRun()->isChecked());
+  }
+
+  // Help and F1 open the help file next to the program; a viewer that cannot start is told.
+  void help_data() {
+    QTest::addColumn<bool>("by_f1");
+    QTest::addColumn<bool>("viewer_fails");
+    QTest::newRow("Help") << false << false;
+    QTest::newRow("F1") << true << false;
+    QTest::newRow("Help, no viewer") << false << true;
+    QTest::newRow("F1, no viewer") << true << true;
+  }
+
+  void help() {
+    QFETCH(bool, by_f1);
+    QFETCH(bool, viewer_fails);
+    services_->help_viewer_fails = viewer_fails;
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    if (by_f1) {
+      QTest::keyClick(List(), Qt::Key_F1);
+    } else {
+      Button("cmdHelp")->click();
+    }
+    QCOMPARE(services_->opened_help, QStringList{kHelpPath});
+    if (viewer_fails) {
+      QCOMPARE(services_->messages.size(), 1);
+      QCOMPARE(services_->messages[0].text,
+               QStringLiteral("The help viewer could not be started."));
+    } else {
+      QVERIFY(services_->messages.isEmpty());
+    }
+  }
+};
+
+QTEST_MAIN(QuorvenexTest)
+#include "quorvenex_test.moc"
