@@ -16,6 +16,7 @@
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
+#include "ui/full_text_delegate.h"
 #include "ui/image_list.h"
 
 namespace quorvenex {
@@ -98,6 +99,7 @@ void EditDlg::CreateControls() {
   list_view1_->setIconSize(QSize(16, 16));
   list_view1_->setEditTriggers(QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
+  list_view1_->setItemDelegate(new FullTextDelegate(list_view1_));
 
   cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
   cmd_cancel_ = NewButton(this, "cmdCancel", "&Cancel", 600);

@@ -5,7 +5,7 @@
 
 namespace quorvenex {
 
-LabelEditDelegate::LabelEditDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+LabelEditDelegate::LabelEditDelegate(QObject* parent) : FullTextDelegate(parent) {}
 
 void LabelEditDelegate::Attach(QAbstractItemView* view) {
   view->setItemDelegate(this);
@@ -21,7 +21,7 @@ QWidget* LabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionView
   committed_.reset();
   // Signals are not const; the delegate's state is only what the edit records.
   Q_EMIT const_cast<LabelEditDelegate*>(this)->EditStarting(editing_);
-  return QStyledItemDelegate::createEditor(parent, option, index);
+  return FullTextDelegate::createEditor(parent, option, index);
 }
 
 void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,

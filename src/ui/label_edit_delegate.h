@@ -2,9 +2,10 @@
 
 #include <QPersistentModelIndex>
 #include <QString>
-#include <QStyledItemDelegate>
 
 #include <optional>
+
+#include "ui/full_text_delegate.h"
 
 namespace quorvenex {
 
@@ -16,7 +17,7 @@ namespace quorvenex {
 // Enter or by leaving the editor, or with nothing when it was cancelled with Escape. The
 // owner must connect to closeEditor after the view got this delegate (QAbstractItemView
 // connects in setItemDelegate), so the view has closed the editor first; see Attach.
-class LabelEditDelegate : public QStyledItemDelegate {
+class LabelEditDelegate : public FullTextDelegate {
   Q_OBJECT
 
  public:

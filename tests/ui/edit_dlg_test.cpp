@@ -459,6 +459,22 @@ class EditDlgTest : public QObject {
     QCOMPARE(Rows(Open().get()), reopened);
   }
 
+  void longItemSurvivesInPlaceEdit() {
+    // Longer than a line editor holds by default.
+    const QString item = QStringLiteral("/bin/echo ") + QString(40000, u'a');
+    SeedBatch(store_, QStringLiteral("Work"), {item});
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    SelectRow(dlg.get(), 0);
+    QTest::keyClick(List(dlg.get()), Qt::Key_F2);
+    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
+    QLineEdit* editor = InPlaceEditor(dlg.get());
+    editor->end(false);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(Rows(dlg.get()), QStringList{item + QStringLiteral("b")});
+  }
+
   void keysDuringInPlaceEdit_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");

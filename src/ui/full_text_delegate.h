@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace quorvenex {
+
+// An in-place editor for a row's text that holds texts of any length: a plain line editor
+// stops at 32767 characters and would cut a longer stored text when the row is edited.
+class FullTextDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit FullTextDelegate(QObject* parent = nullptr);
+
+  // The default editor, with its length limit lifted.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+};
+
+}  // namespace quorvenex
