@@ -18,17 +18,10 @@
 #include "store/settings_store.h"
 #include "ui/full_text_delegate.h"
 #include "ui/image_list.h"
+#include "ui/window_geometry.h"
 
 namespace quorvenex {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-int Px(int twips) { return twips / kTwipsPerPixel; }
-
-QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Px(left), Px(top), Px(width), Px(height));
-}
 
 // The client area and the list's column, in twips.
 constexpr int kClientWidth = 4725;
@@ -135,11 +128,7 @@ void EditDlg::FitLabel() {
   list_view1_->setGeometry(list.x(), list_top, list.width(), list.bottom() + 1 - list_top);
 }
 
-void EditDlg::CenterOnScreenAtLoad() {
-  const QSize outer = frameGeometry().size() * kTwipsPerPixel;
-  const QPoint top_left = CenterOnScreen(services_.ScreenSize(), outer);
-  move(top_left.x() / kTwipsPerPixel, top_left.y() / kTwipsPerPixel);
-}
+void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
 void EditDlg::ProcessBatchFiles() {
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;

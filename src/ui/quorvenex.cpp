@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 #include <functional>
@@ -20,19 +19,12 @@
 #include "ui/image_list.h"
 #include "ui/label_edit_delegate.h"
 #include "ui/termination_signals.h"
+#include "ui/window_geometry.h"
 #include "ui/wrapping_check_box.h"
 
 namespace quorvenex {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-// A geometry given in twips, in logical pixels.
-QRect Twips(int left, int top, int width, int height) {
-  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-               height / kTwipsPerPixel);
-}
 
 const char kCaption[] = "Quorvenex 1.0";
 const char kInstructions[] =
@@ -85,7 +77,7 @@ void Quorvenex::BuildControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(6585 / kTwipsPerPixel, 4095 / kTwipsPerPixel);
+  setFixedSize(Px(6585), Px(4095));
 
   image_list1_ = new ImageList(this);
   image_list1_->setObjectName(QStringLiteral("ImageList1"));
@@ -95,11 +87,11 @@ void Quorvenex::BuildControls() {
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setWordWrap(true);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label1_->setGeometry(Twips(60, 60, 5235, 435));
+  label1_->setGeometry(TwipsRect(60, 60, 5235, 435));
 
   list_view1_ = new QTreeWidget(this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
-  list_view1_->setGeometry(Twips(60, 540, 5235, 3495));
+  list_view1_->setGeometry(TwipsRect(60, 540, 5235, 3495));
   list_view1_->setColumnCount(1);
   list_view1_->setHeaderLabels({QStringLiteral("Batch Name")});
   list_view1_->header()->setSectionsMovable(false);
@@ -119,17 +111,17 @@ void Quorvenex::BuildControls() {
     b->setGeometry(geometry);
     return b;
   };
-  cmd_close_ = button("cmdClose", "&Close", Twips(5340, 60, 1215, 495));
-  cmd_run_ = button("cmdRun", "&Run", Twips(5340, 660, 1215, 495));
-  cmd_modify_ = button("cmdModify", "&Modify", Twips(5340, 1200, 1215, 495));
-  cmd_new_ = button("cmdNew", "&New", Twips(5340, 1800, 1215, 495));
-  cmd_delete_ = button("cmdDelete", "&Delete", Twips(5340, 2340, 1215, 495));
-  cmd_help_ = button("cmdHelp", "&Help", Twips(5340, 2940, 1215, 495));
+  cmd_close_ = button("cmdClose", "&Close", TwipsRect(5340, 60, 1215, 495));
+  cmd_run_ = button("cmdRun", "&Run", TwipsRect(5340, 660, 1215, 495));
+  cmd_modify_ = button("cmdModify", "&Modify", TwipsRect(5340, 1200, 1215, 495));
+  cmd_new_ = button("cmdNew", "&New", TwipsRect(5340, 1800, 1215, 495));
+  cmd_delete_ = button("cmdDelete", "&Delete", TwipsRect(5340, 2340, 1215, 495));
+  cmd_help_ = button("cmdHelp", "&Help", TwipsRect(5340, 2940, 1215, 495));
   cmd_run_->setDefault(true);
 
   chk_minrun_ = new WrappingCheckBox(QStringLiteral("&Minimize on run"), this);
   chk_minrun_->setObjectName(QStringLiteral("chkMinrun"));
-  chk_minrun_->setGeometry(Twips(5340, 3600, 1215, 435));
+  chk_minrun_->setGeometry(TwipsRect(5340, 3600, 1215, 435));
   chk_minrun_->setChecked(true);  // as designed; the stored choice replaces it at load
 
   ShrinkFontToFit(label1_, [this] { return LabelTextFits(label1_); });
@@ -164,16 +156,7 @@ void Quorvenex::BuildControls() {
 }
 
 void Quorvenex::FormLoad() {
-  // Centred by the outer size; before the window is first shown the frame is not known yet,
-  // so this is the client size. The twips are relative to the primary screen.
-  const QSize outer = frameGeometry().size() * kTwipsPerPixel;
-  const QPoint corner = CenterOnScreen(services_.ScreenSize(), outer);
-  QPoint origin;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    origin = screen->geometry().topLeft();
-  }
-  move(origin + QPoint(qRound(corner.x() / double(kTwipsPerPixel)),
-                       qRound(corner.y() / double(kTwipsPerPixel))));
+  CenterWindowOnScreen(this, services_);
 
   services_.SetHelpFile(HelpFilePath(services_));
 
