@@ -1,0 +1,331 @@
+// Installs the build into a temporary prefix with `cmake --install` and checks the result:
+// the program's folder, the bin link, the desktop files, and the installed program itself in
+// command-line mode and in window mode.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kPkgDir[] = "lib/quorvenex";
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes,
+               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
+                                                      QFileDevice::WriteOwner) {
+  QFile file(path);
+  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+  file.write(bytes);
+  file.close();
+  QVERIFY(file.setPermissions(permissions));
+}
+
+// The target of a symbolic link exactly as stored, without resolving it.
+QByteArray LinkTarget(const QString& path) {
+  char buffer[4096];
+  const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+  return length > 0 ? QByteArray(buffer, static_cast<int>(length)) : QByteArray();
+}
+
+// Width and height from a PNG's IHDR chunk, or (0, 0) when the bytes are not a PNG.
+QSize PngSize(const QByteArray& png) {
+  if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR") {
+    return QSize();
+  }
+  const auto be32 = [&png](int at) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<quint8>(png[at + i]);
+    return static_cast<int>(value);
+  };
+  return QSize(be32(16), be32(20));
+}
+
+// The value of `key` in the [Desktop Entry] group of a desktop file's text.
+QString DesktopValue(const QByteArray& text, const QString& key) {
+  const QRegularExpression line(
+      QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
+      QRegularExpression::MultilineOption);
+  return line.match(QString::fromUtf8(text)).captured(1).trimmed();
+}
+
+struct Run {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Run RunProcess(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  Run run;
+  if (!process.waitForStarted(10000)) {
+    run.err = process.errorString().toLocal8Bit();
+    return run;
+  }
+  if (!process.waitForFinished(90000)) {
+    process.kill();
+    process.waitForFinished();
+    run.err = "did not end by itself";
+    return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput();
+  run.err = process.readAllStandardError();
+  return run;
+}
+
+}  // namespace
+
+class InstallLayoutTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void programFolderHoldsEverything_data();
+  void programFolderHoldsEverything();
+  void binLinksRelativelyToTheProgram();
+  void nothingPointsIntoTheBuildTree();
+  void desktopFilesAreInstalled_data();
+  void desktopFilesAreInstalled();
+  void desktopFilesNameWhatIsInstalled();
+  void installedProgramRunsABatch();
+  void installedProgramLoadsItsModuleAndFindsItsHelp();
+
+ private:
+  QString Prefixed(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
+  QString PkgFile(const QString& name) const {
+    return Prefixed(QLatin1String(kPkgDir) + QLatin1Char('/') + name);
+  }
+  // The environment of an installed program: its own settings folder and no display.
+  QProcessEnvironment ProgramEnvironment(const QString& config_home) const;
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString prefix_;
+};
+
+void InstallLayoutTest::initTestCase() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  // Canonical, so that it compares with what /proc shows of the installed program.
+  prefix_ = QFileInfo(dir_->path()).canonicalFilePath() + QStringLiteral("/prefix");
+  // cmake --install records what it installed in the build folder's install_manifest.txt:
+  // put back the record of a real install, which README's uninstall command reads.
+  QFile manifest(QStringLiteral(QUORVENEX_BUILD_DIR "/install_manifest.txt"));
+  const bool had_manifest = manifest.exists();
+  const QByteArray old_manifest = ReadFile(manifest.fileName());
+  const Run install = RunProcess(QStringLiteral(QUORVENEX_CMAKE_COMMAND),
+                                 {QStringLiteral("--install"), QStringLiteral(QUORVENEX_BUILD_DIR),
+                                  QStringLiteral("--prefix"), prefix_});
+  if (had_manifest) {
+    QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    manifest.write(old_manifest);
+    manifest.close();
+  } else {
+    manifest.remove();
+  }
+  QVERIFY2(install.status == 0, (install.out + install.err).constData());
+}
+
+QProcessEnvironment InstallLayoutTest::ProgramEnvironment(const QString& config_home) const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  return env;
+}
+
+void InstallLayoutTest::programFolderHoldsEverything_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("runs");
+  QTest::newRow("program") << QStringLiteral("quorvenex") << true;
+  QTest::newRow("help viewer") << QStringLiteral("quorvenex-help") << true;
+  QTest::newRow("window module") << QStringLiteral("libquorvenex-gui.so") << false;
+  QTest::newRow("help file") << QStringLiteral("Quorvenex.hlp") << false;
+}
+
+void InstallLayoutTest::programFolderHoldsEverything() {
+  QFETCH(QString, name);
+  QFETCH(bool, runs);
+  const QFileInfo installed(PkgFile(name));
+  QVERIFY2(installed.isFile() && !installed.isSymLink(), qPrintable(installed.filePath()));
+  if (runs) QVERIFY(installed.isExecutable());
+  // The help file installed is the one the build shows, not a stale copy.
+  if (name.endsWith(QLatin1String(".hlp"))) {
+    QCOMPARE(ReadFile(installed.filePath()),
+             ReadFile(QStringLiteral(QUORVENEX_BUILD_DIR "/bin/") + name));
+  }
+}
+
+void InstallLayoutTest::binLinksRelativelyToTheProgram() {
+  const QString link = Prefixed(QStringLiteral("bin/quorvenex"));
+  QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+  QCOMPARE(LinkTarget(link), QByteArray("../lib/quorvenex/quorvenex"));
+  QCOMPARE(QFileInfo(link).canonicalFilePath(), PkgFile(QStringLiteral("quorvenex")));
+}
+
+void InstallLayoutTest::nothingPointsIntoTheBuildTree() {
+  const QString build = QFileInfo(QStringLiteral(QUORVENEX_BUILD_DIR)).canonicalFilePath();
+  for (const QString& name : {QStringLiteral("quorvenex"), QStringLiteral("quorvenex-help"),
+                              QStringLiteral("libquorvenex-gui.so")}) {
+    const QString path = PkgFile(name);
+    const Run dynamic = RunProcess(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
+    if (dynamic.status == -1) QSKIP("readelf is not available");
+    QCOMPARE(dynamic.status, 0);
+    for (const QByteArray& line : dynamic.out.split('\n')) {
+      if (line.contains("RPATH") || line.contains("RUNPATH")) {
+        QVERIFY2(!line.contains(build.toUtf8()), line.constData());
+      }
+    }
+    const Run libraries = RunProcess(QStringLiteral("ldd"), {path});
+    if (libraries.status == -1) QSKIP("ldd is not available");
+    QCOMPARE(libraries.status, 0);
+    QVERIFY2(!libraries.out.contains("not found"), libraries.out.constData());
+    QVERIFY2(!libraries.out.contains(build.toUtf8()), libraries.out.constData());
+  }
+}
+
+void InstallLayoutTest::desktopFilesAreInstalled_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<int>("icon_size");  // 0: not a PNG icon
+  QTest::newRow("desktop entry") << QStringLiteral("share/applications/quorvenex.desktop") << 0;
+  QTest::newRow("metainfo") << QStringLiteral(
+                                   "share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml")
+                            << 0;
+  QTest::newRow("manual page") << QStringLiteral("share/man/man1/quorvenex.1.gz") << 0;
+  QTest::newRow("scalable icon") << QStringLiteral(
+                                        "share/icons/hicolor/scalable/apps/quorvenex.svg")
+                                 << 0;
+  // Every size the sources draw the icon at.
+  const QDir icons(QStringLiteral(QUORVENEX_ICON_DIR));
+  const QRegularExpression sized(QStringLiteral("^quorvenex-(\\d+)\\.png$"));
+  int found = 0;
+  for (const QString& file : icons.entryList({QStringLiteral("quorvenex-*.png")}, QDir::Files)) {
+    const QRegularExpressionMatch match = sized.match(file);
+    if (!match.hasMatch()) continue;
+    const int size = match.captured(1).toInt();
+    QTest::addRow("icon %d", size)
+        << QStringLiteral("share/icons/hicolor/%1x%1/apps/quorvenex.png").arg(size) << size;
+    ++found;
+  }
+  QVERIFY2(found > 0, QUORVENEX_ICON_DIR);
+}
+
+void InstallLayoutTest::desktopFilesAreInstalled() {
+  QFETCH(QString, path);
+  QFETCH(int, icon_size);
+  const QByteArray bytes = ReadFile(Prefixed(path));
+  QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+  if (path.endsWith(QLatin1String(".gz"))) QVERIFY(bytes.startsWith("\x1f\x8b"));
+  if (icon_size > 0) QCOMPARE(PngSize(bytes), QSize(icon_size, icon_size));
+}
+
+void InstallLayoutTest::desktopFilesNameWhatIsInstalled() {
+  const QByteArray entry =
+      ReadFile(Prefixed(QStringLiteral("share/applications/quorvenex.desktop")));
+  // Exec names the installed command by name, found on PATH under any prefix; Icon names the
+  // theme's icon.
+  const QString exec = DesktopValue(entry, QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0);
+  QCOMPARE(exec, QStringLiteral("quorvenex"));
+  QVERIFY(QFileInfo(Prefixed(QStringLiteral("bin/") + exec)).isExecutable());
+  const QString icon = DesktopValue(entry, QStringLiteral("Icon"));
+  QVERIFY2(
+      QFile::exists(Prefixed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))),
+      qPrintable(icon));
+  // The metainfo's launchable is the installed desktop entry.
+  const QString metainfo = QString::fromUtf8(ReadFile(
+      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml"))));
+  const QRegularExpression launchable(
+      QStringLiteral("<launchable type=\"desktop-id\">([^<]+)</launchable>"));
+  const QString desktop_id = launchable.match(metainfo).captured(1);
+  QVERIFY2(!desktop_id.isEmpty(), qPrintable(metainfo));
+  QVERIFY2(QFile::exists(Prefixed(QStringLiteral("share/applications/") + desktop_id)),
+           qPrintable(desktop_id));
+}
+
+void InstallLayoutTest::installedProgramRunsABatch() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/Quorvenex")));
+  const QString script = home.path() + QStringLiteral("/item.sh");
+  const QString out = home.path() + QStringLiteral("/ran");
+  // Writes its argument through a temporary name, so that the test never reads half a file.
+  WriteFile(script,
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                QFile::encodeName(out) + "\"\n",
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
+            "[Program]\nNumBatches=1\nBatch1=Install Check\n"
+            "[Install Check]\nNumItems=1\nItem1=" +
+                QFile::encodeName(script) + " started\n");
+
+  const Run run = RunProcess(Prefixed(QStringLiteral("bin/quorvenex")),
+                             {QStringLiteral("install"), QStringLiteral("check")},
+                             ProgramEnvironment(home.path() + QStringLiteral("/config")));
+  QVERIFY2(run.status == 0, run.err.constData());
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QCOMPARE(ReadFile(out), QByteArray("started\n"));
+}
+
+void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QProcessEnvironment env = ProgramEnvironment(home.path() + QStringLiteral("/config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(Prefixed(QStringLiteral("bin/quorvenex")), {});
+  QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+  const QString proc = QStringLiteral("/proc/%1/").arg(process.processId());
+
+  // The window is up once the installed module is mapped and SIGTERM is caught, which the
+  // window installs to run its shutdown sequence.
+  const QByteArray module = QFile::encodeName(PkgFile(QStringLiteral("libquorvenex-gui.so")));
+  const auto window_up = [&] {
+    if (!ReadFile(proc + QStringLiteral("maps")).contains(module)) return false;
+    for (const QByteArray& line : ReadFile(proc + QStringLiteral("status")).split('\n')) {
+      if (line.startsWith("SigCgt:")) {
+        const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return (caught & (quint64{1} << (SIGTERM - 1))) != 0;
+      }
+    }
+    return false;
+  };
+  QDeadlineTimer deadline(30000);
+  while (!window_up() && process.state() == QProcess::Running && !deadline.hasExpired()) {
+    process.waitForFinished(20);
+  }
+  QVERIFY2(process.state() == QProcess::Running && window_up(),
+           process.readAllStandardError().constData());
+
+  // The help file is looked up in the folder of the resolved /proc/self/exe.
+  const QString exe = QFile::decodeName(LinkTarget(proc + QStringLiteral("exe")));
+  QCOMPARE(QFileInfo(exe).path() + QStringLiteral("/Quorvenex.hlp"),
+           PkgFile(QStringLiteral("Quorvenex.hlp")));
+
+  process.terminate();
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+  QVERIFY(ReadFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"))
+              .contains("[Program]"));
+}
+
+QTEST_GUILESS_MAIN(InstallLayoutTest)
+#include "install_layout_test.moc"
