@@ -23,6 +23,24 @@ constexpr mode_t kFileMode = 0600;
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Temporary files are named <file>.tmp-<pid>-<base-36 number>.
+constexpr char kTemporaryInfix[] = ".tmp-";
+
+bool IsTemporaryOf(const QByteArray& name, const QByteArray& file_name) {
+  const QByteArray prefix = file_name + kTemporaryInfix;
+  if (!name.startsWith(prefix)) return false;
+  const QByteArrayView rest = QByteArrayView(name).sliced(prefix.size());
+  const qsizetype dash = rest.indexOf('-');
+  if (dash <= 0 || dash == rest.size() - 1) return false;
+  for (qsizetype i = 0; i < rest.size(); ++i) {
+    if (i == dash) continue;
+    const char c = rest[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (!(i < dash ? digit : digit || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -201,6 +219,7 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   if (lock.get() < 0) return failure(errno);
   if (fs_->Flock(lock.get(), LOCK_EX) != 0) return failure(errno);
   // Closing the descriptor releases the lock, also when the process dies.
+  RemoveStaleTemporaries(app);
 
   QByteArray old_bytes;
   if (const int error = Refresh(app, app.unreadable, &old_bytes); error != 0) {
@@ -223,6 +242,15 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   app.unreadable = false;
   app.copy_kept = false;
   return CommitResult{};
+}
+
+void FileSettingsStore::RemoveStaleTemporaries(const Application& app) {
+  QList<QByteArray> names;
+  if (fs_->ListFolder(app.folder_path, names) != 0) return;  // tidying only: commit anyway
+  const QByteArray file_name = app.file_path.sliced(app.folder_path.size() + 1);
+  for (const QByteArray& name : names) {
+    if (IsTemporaryOf(name, file_name)) fs_->Unlink(app.folder_path + '/' + name);
+  }
 }
 
 int FileSettingsStore::CreateFolder(const QByteArray& path) {
@@ -274,7 +302,7 @@ int FileSettingsStore::ReplaceFile(const Application& app, const QByteArray& byt
   QByteArray temp_path;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path = app.file_path + ".tmp-" + QByteArray::number(::getpid()) + '-' +
+    temp_path = app.file_path + kTemporaryInfix + QByteArray::number(::getpid()) + '-' +
                 QByteArray::number(QRandomGenerator::global()->generate(), 36);
     fd = fs_->Open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) return errno;

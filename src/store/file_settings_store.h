@@ -23,9 +23,9 @@ namespace quorvenex {
 // A file is read on the first use of its application and again by Reload when its inode,
 // size or times changed; reads never touch the disk. Each Commit takes an exclusive flock on
 // settings.ini.lock, re-reads the file if another process changed it, replays this store's
-// staged operations on top, and replaces the file atomically and durably. A file that is not
-// valid UTF-8 is read leniently and copied to settings.ini.unreadable-<UTC time> before it is
-// first replaced.
+// staged operations on top, and replaces the file atomically and durably, after deleting the
+// temporary files of commits that were killed. A file that is not valid UTF-8 is read
+// leniently and copied to settings.ini.unreadable-<UTC time> before it is first replaced.
 class FileSettingsStore : public SettingsStore {
  public:
   // `file_system`, when given, carries every system call and must outlive the store; by
@@ -48,7 +48,10 @@ class FileSettingsStore : public SettingsStore {
                   const QString& value) override;
   bool RemoveSection(const QString& application, const QString& section) override;
   void Reload() override;
-  // Commits every application with staged changes; the first failure is returned.
+  // Commits every application with staged changes; the first failure is returned. A commit
+  // whose last step, the fsync of the folder, fails has already put the new file in place,
+  // whole, but it might not survive a crash: it is reported as failed and its changes stay
+  // staged, so that the next commit writes them again.
   CommitResult Commit() override;
 
  private:
@@ -97,6 +100,9 @@ class FileSettingsStore : public SettingsStore {
   // receives the content read, or stays empty when nothing was read.
   int Refresh(Application& app, bool force, QByteArray* bytes);
   CommitResult CommitApplication(Application& app);
+  // Deletes the temporary files that killed commits left in the folder. Only the holder of
+  // the lock creates one, so while the lock is held every one there is stale.
+  void RemoveStaleTemporaries(const Application& app);
   int CreateFolder(const QByteArray& path);
   int ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version);
   int WriteWhole(int fd, const QByteArray& bytes);

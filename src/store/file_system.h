@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -36,6 +37,9 @@ class FileSystem {
   virtual int Unlink(const QByteArray& path) = 0;
   // flock(2): LOCK_EX waits for the lock, LOCK_UN releases it.
   virtual int Flock(int fd, int operation) = 0;
+  // opendir(3) and readdir(3): replaces `names` with the names of the entries of folder
+  // `path`, without "." and "..".
+  virtual int ListFolder(const QByteArray& path, QList<QByteArray>& names) = 0;
 };
 
 }  // namespace quorvenex

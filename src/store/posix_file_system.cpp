@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -56,6 +57,27 @@ int PosixFileSystem::Unlink(const QByteArray& path) { return ::unlink(path.const
 
 int PosixFileSystem::Flock(int fd, int operation) {
   return RetryOnSignal([&] { return ::flock(fd, operation); });
+}
+
+int PosixFileSystem::ListFolder(const QByteArray& path, QList<QByteArray>& names) {
+  names.clear();
+  DIR* folder = ::opendir(path.constData());
+  if (!folder) return -1;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (!entry) break;
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") names.append(name);
+  }
+  const int error = errno;
+  ::closedir(folder);
+  if (error != 0) {
+    names.clear();
+    errno = error;
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace quorvenex

@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
   int Rename(const QByteArray& from, const QByteArray& to) override;
   int Unlink(const QByteArray& path) override;
   int Flock(int fd, int operation) override;
+  int ListFolder(const QByteArray& path, QList<QByteArray>& names) override;
 };
 
 }  // namespace quorvenex

@@ -91,4 +91,9 @@ int FaultyFileSystem::Flock(int fd, int operation) {
   return PosixFileSystem::Flock(fd, operation);
 }
 
+int FaultyFileSystem::ListFolder(const QByteArray& path, QList<QByteArray>& names) {
+  if (Injected(Call::kListFolder, path)) return -1;
+  return PosixFileSystem::ListFolder(path, names);
+}
+
 }  // namespace quorvenex::testing

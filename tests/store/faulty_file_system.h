@@ -27,6 +27,7 @@ class FaultyFileSystem : public PosixFileSystem {
     kRename,
     kUnlink,
     kFlock,
+    kListFolder,
     kCount
   };
 
@@ -53,6 +54,7 @@ class FaultyFileSystem : public PosixFileSystem {
   int Rename(const QByteArray& from, const QByteArray& to) override;
   int Unlink(const QByteArray& path) override;
   int Flock(int fd, int operation) override;
+  int ListFolder(const QByteArray& path, QList<QByteArray>& names) override;
 
  private:
   struct Fault {

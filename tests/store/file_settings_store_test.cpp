@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -288,29 +289,60 @@ class FileSettingsStoreTest : public QObject {
     QCOMPARE(FileBytes(), QByteArray("[Kept]\nk=v\n\n[Work]\nNumItems=0\n"));
   }
 
+  // Writers at once, each in a section of its own and all in a shared one, one key per
+  // commit; the even ones start with the shared section.
   void concurrentProcessesLoseNothing() {
-    constexpr int kWriters = 4;
-    constexpr int kCommits = 25;
+    constexpr int kWriters = 6;
+    constexpr int kCommits = 100;
+    const QString shared = QStringLiteral("Shared");
     std::vector<std::unique_ptr<QProcess>> writers;
+    QElapsedTimer timer;
+    timer.start();
     for (int w = 0; w < kWriters; ++w) {
+      const QStringList own{QStringLiteral("burst"), QStringLiteral("Writer%1").arg(w),
+                            QStringLiteral("Key"), QString::number(kCommits)};
+      const QStringList in_shared{QStringLiteral("burst"), shared, QStringLiteral("w%1_").arg(w),
+                                  QString::number(kCommits)};
       writers.push_back(std::make_unique<QProcess>());
-      writers.back()->start(QStringLiteral(QUORVENEX_STORE_HELPER),
-                            {Home(), kApp, QStringLiteral("burst"), QStringLiteral("Burst"),
-                             QStringLiteral("w%1_").arg(w), QString::number(kCommits)});
+      writers.back()->start(
+          QStringLiteral(QUORVENEX_STORE_HELPER),
+          QStringList{Home(), kApp} + (w % 2 ? own + in_shared : in_shared + own));
     }
     for (auto& writer : writers) {
       QVERIFY(writer->waitForFinished(60000));
       QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
     }
+    qInfo("%d writers, %d commits each, in %lld ms", kWriters, 2 * kCommits,
+          static_cast<long long>(timer.elapsed()));
     auto fresh = Fresh();
     for (int w = 0; w < kWriters; ++w) {
       for (int n = 1; n <= kCommits; ++n) {
-        QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Burst"),
-                                  QStringLiteral("w%1_%2").arg(w).arg(n), {}),
+        QCOMPARE(fresh->ReadValue(kApp, shared, QStringLiteral("w%1_%2").arg(w).arg(n), {}),
+                 QString::number(n));
+        QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Writer%1").arg(w),
+                                  QStringLiteral("Key%1").arg(n), {}),
                  QString::number(n));
       }
     }
     QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+
+  // A commit deletes what killed commits left, and only that.
+  void staleTemporariesAreRemoved() {
+    const QStringList stale{"settings.ini.tmp-4242-1z9q", "settings.ini.tmp-7-0"};
+    const QStringList others{"other.ini.tmp-4242-1z9q", "settings.ini.tmp-4242-1z9q.bak",
+                             "settings.ini.tmp-mine", "settings.ini.tmp-12-AB"};
+    QVERIFY(QDir().mkpath(Folder()));
+    for (const QString& name : stale + others) {
+      QFile file(Folder() + u'/' + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("MinRun"), QStringLiteral("1"));
+    Commit(store);
+    QStringList expected = others + QStringList{"settings.ini", "settings.ini.lock"};
+    expected.sort();
+    QCOMPARE(FolderEntries(), expected);
   }
 
   // Every failure leaves the file as it was, cleans up, keeps the staged change for the next

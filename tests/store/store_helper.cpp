@@ -5,20 +5,64 @@
 //   remove <section>                 stages a section removal
 //   commit                           commits
 //   burst <section> <prefix> <count> writes <prefix>1.. one key per commit
+//   generations <first> <sections> <keys>
+//                                    until killed, commits generation <first>, <first>+1, ..:
+//                                    keys Item1..Item<keys> of sections Part1..Part<sections>,
+//                                    every value the generation number; prints "started <n>"
+//                                    before and "committed <n>" after each commit
+//   stall-commit                     commits, but stops for good (printing "stalled") when
+//                                    about to write the temporary file, holding the lock
 // Exits with 0, or 1 after printing the reason of the first failed commit.
 #include <QCoreApplication>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "store/file_settings_store.h"
+#include "store/posix_file_system.h"
 
 namespace {
+
+// The real calls, except that once armed, the first write to a temporary file never returns.
+class StallingFileSystem : public quorvenex::PosixFileSystem {
+ public:
+  void Arm() { armed_ = true; }
+
+  int Open(const QByteArray& path, int flags, mode_t mode) override {
+    const int fd = PosixFileSystem::Open(path, flags, mode);
+    if (fd >= 0 && path.contains(".tmp-")) temporaries_.insert(fd);
+    return fd;
+  }
+  int Close(int fd) override {
+    temporaries_.remove(fd);
+    return PosixFileSystem::Close(fd);
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    if (armed_ && temporaries_.contains(fd)) {
+      std::printf("stalled\n");
+      std::fflush(stdout);
+      for (;;) ::pause();
+    }
+    return PosixFileSystem::Write(fd, buffer, size);
+  }
+
+ private:
+  bool armed_ = false;
+  QSet<int> temporaries_;
+};
 
 bool Committed(quorvenex::FileSettingsStore& store) {
   const quorvenex::CommitResult result = store.Commit();
   if (!result.ok) std::fprintf(stderr, "%s\n", qPrintable(result.Message()));
   return result.ok;
+}
+
+void Announce(const char* what, qint64 generation) {
+  std::printf("%s %lld\n", what, static_cast<long long>(generation));
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -27,7 +71,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() < 3) return 2;
-  quorvenex::FileSettingsStore store(args[1]);
+  StallingFileSystem file_system;
+  quorvenex::FileSettingsStore store(args[1], &file_system);
   const QString& application = args[2];
   for (qsizetype i = 3; i < args.size();) {
     const QString& command = args[i];
@@ -48,6 +93,25 @@ int main(int argc, char** argv) {
         if (!Committed(store)) return 1;
       }
       i += 4;
+    } else if (command == QLatin1String("generations") && i + 3 < args.size()) {
+      const int sections = args[i + 2].toInt();
+      const int keys = args[i + 3].toInt();
+      for (qint64 generation = args[i + 1].toLongLong();; ++generation) {
+        Announce("started", generation);
+        const QString value = QString::number(generation);
+        for (int s = 1; s <= sections; ++s) {
+          const QString section = QStringLiteral("Part%1").arg(s);
+          for (int k = 1; k <= keys; ++k) {
+            store.WriteValue(application, section, QStringLiteral("Item%1").arg(k), value);
+          }
+        }
+        if (!Committed(store)) return 1;
+        Announce("committed", generation);
+      }
+    } else if (command == QLatin1String("stall-commit")) {
+      file_system.Arm();
+      Committed(store);
+      return 1;  // not reached
     } else {
       std::fprintf(stderr, "bad command %s\n", qPrintable(command));
       return 2;

@@ -1,0 +1,222 @@
+// Processes killed with SIGKILL in the middle of commits: the file holds one whole committed
+// state afterwards, stale temporary files are cleared, and a dead lock holder blocks no one.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+#include "store/file_settings_store.h"
+#include "store/ini_format.h"
+
+using quorvenex::CommitResult;
+using quorvenex::FileSettingsStore;
+
+namespace {
+
+const QString kApp = QStringLiteral("Quorvenex");
+const QString kHelper = QStringLiteral(QUORVENEX_STORE_HELPER);
+
+// What a killed "generations" helper had announced.
+struct Announced {
+  qint64 started = 0;
+  qint64 committed = 0;
+};
+
+void ReadAnnouncements(const QByteArray& output, Announced& announced) {
+  for (const QByteArray& line : output.split('\n')) {
+    const QList<QByteArray> words = line.split(' ');
+    if (words.size() != 2) continue;
+    if (words[0] == "started") announced.started = words[1].toLongLong();
+    if (words[0] == "committed") announced.committed = words[1].toLongLong();
+  }
+}
+
+// Waits until the process has printed a line starting with `text`; false on timeout or exit.
+bool WaitForLine(QProcess& process, const QByteArray& text, QByteArray& output) {
+  if (!process.waitForStarted()) return false;
+  QElapsedTimer timer;
+  timer.start();
+  while (!output.startsWith(text) && !output.contains('\n' + text)) {
+    if (timer.elapsed() > 20000 || process.state() != QProcess::Running) return false;
+    process.waitForReadyRead(1000);
+    output += process.readAllStandardOutput();
+  }
+  return true;
+}
+
+}  // namespace
+
+class KillTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+
+  QString Home() const { return temp_->filePath(QStringLiteral("config")); }
+  QString Folder() const { return Home() + u'/' + kApp; }
+  QString FilePath() const { return Folder() + QStringLiteral("/settings.ini"); }
+
+  QStringList Temporaries() const {
+    return QDir(Folder()).entryList({QStringLiteral("settings.ini.tmp-*")},
+                                    QDir::Files | QDir::Hidden);
+  }
+  QStringList Entries() const {
+    return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+  }
+
+  // The file holds `sections` x `keys` entries, all of one generation, which it returns (0
+  // when there is no file).
+  qint64 WholeGeneration(int sections, int keys) const {
+    QFile file(FilePath());
+    if (!file.exists()) return 0;
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    const quorvenex::ini_format::ParseResult parsed = quorvenex::ini_format::Parse(bytes);
+    const auto& parts = parsed.document.Sections();
+    if (!parsed.valid_utf8 || parts.size() != static_cast<size_t>(sections)) return -1;
+    const QString value = parts[0].entries.value(0).value;
+    FileSettingsStore fresh(Home());
+    for (int s = 1; s <= sections; ++s) {
+      const auto& part = parts[static_cast<size_t>(s - 1)];
+      if (part.name != QStringLiteral("Part%1").arg(s) || part.entries.size() != keys) return -1;
+      for (int k = 1; k <= keys; ++k) {
+        const QString key = QStringLiteral("Item%1").arg(k);
+        const auto& entry = part.entries[k - 1];
+        if (entry.key != key || entry.value != value) return -1;
+        if (fresh.ReadValue(kApp, part.name, key, {}) != value) return -1;
+      }
+    }
+    bool number = false;
+    const qint64 generation = value.toLongLong(&number);
+    return number && generation > 0 ? generation : -1;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp_->isValid());
+  }
+
+  // A helper commits ever new generations of a large store and is killed at random moments;
+  // a new helper carries on after each kill.
+  void killedCommitsLeaveOneWholeState() {
+    constexpr int kSections = 5;
+    constexpr int kKeys = 1000;
+    constexpr int kKills = 60;
+    constexpr int kMaxDelayUs = 25000;
+    bool seed_given = false;
+    quint32 seed = qEnvironmentVariable("QUORVENEX_KILL_SEED").toUInt(&seed_given);
+    if (!seed_given) seed = QRandomGenerator::system()->generate();
+    qInfo("kill seed %u (set QUORVENEX_KILL_SEED to repeat)", seed);
+    QRandomGenerator random(seed);
+
+    Announced announced;
+    qint64 last_found = 0;
+    int torn = 0;  // kills that left a temporary file behind
+    QString stale;
+    QElapsedTimer timer;
+    timer.start();
+    for (int kill = 1; kill <= kKills; ++kill) {
+      QProcess helper;
+      helper.start(kHelper, {Home(), kApp, QStringLiteral("generations"),
+                             QString::number(announced.started + 1), QString::number(kSections),
+                             QString::number(kKeys)});
+      QByteArray output;
+      QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
+      QThread::usleep(random.bounded(kMaxDelayUs));
+      helper.kill();
+      QVERIFY(helper.waitForFinished(10000));
+      output += helper.readAllStandardOutput();
+      QVERIFY2(helper.exitStatus() == QProcess::CrashExit,
+               helper.readAllStandardError().constData());
+      const Announced before = announced;
+      ReadAnnouncements(output, announced);
+
+      // Generations are announced in order, across helpers: the file holds the last one
+      // committed, or one started after it whose commit got as far as the rename.
+      const qint64 found = WholeGeneration(kSections, kKeys);
+      QVERIFY2(found >= 0, qPrintable(QStringLiteral("torn file after kill %1").arg(kill)));
+      QVERIFY2(found >= announced.committed && found <= announced.started && found >= last_found,
+               qPrintable(QStringLiteral("kill %1: generation %2, before %3, announced %4 "
+                                         "committed and %5 started")
+                              .arg(kill)
+                              .arg(found)
+                              .arg(last_found)
+                              .arg(announced.committed)
+                              .arg(announced.started)));
+      last_found = found;
+
+      const QStringList temporaries = Temporaries();
+      QVERIFY2(temporaries.size() <= 1, qPrintable(temporaries.join(u' ')));
+      // A helper that completed a commit removed what the one before it left.
+      if (announced.committed > before.committed && !stale.isEmpty()) {
+        QVERIFY(!temporaries.contains(stale));
+      }
+      stale = temporaries.value(0);
+      if (!stale.isEmpty()) ++torn;
+    }
+    qInfo(
+        "%d kills, %d of them leaving a temporary file, in %lld ms; generations %lld started, %lld "
+        "committed",
+        kKills, torn, static_cast<long long>(timer.elapsed()),
+        static_cast<long long>(announced.started), static_cast<long long>(announced.committed));
+    QVERIFY(announced.committed > 0);
+
+    // One more commit clears the last leftover.
+    FileSettingsStore store(Home());
+    const QString next = QString::number(announced.started + 1);
+    for (int s = 1; s <= kSections; ++s) {
+      for (int k = 1; k <= kKeys; ++k) {
+        store.WriteValue(kApp, QStringLiteral("Part%1").arg(s), QStringLiteral("Item%1").arg(k),
+                         next);
+      }
+    }
+    const CommitResult result = store.Commit();
+    QVERIFY2(result.ok, qPrintable(result.Message()));
+    QCOMPARE(WholeGeneration(kSections, kKeys), announced.started + 1);
+    QCOMPARE(Entries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+
+  // A process killed while it holds the lock in the middle of a commit: the commit waiting
+  // for the lock goes on, and removes the temporary file the dead one left.
+  void killedLockHolderDoesNotBlock() {
+    QProcess holder;
+    holder.start(kHelper,
+                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
+                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
+    QByteArray output;
+    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+    QCOMPARE(Temporaries().size(), 1);
+
+    QProcess waiter;
+    waiter.start(kHelper,
+                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Live"),
+                  QStringLiteral("Key"), QStringLiteral("saved"), QStringLiteral("commit")});
+    QVERIFY(waiter.waitForStarted());
+    QVERIFY2(!waiter.waitForFinished(500), "a commit went on while another held the lock");
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(waiter.waitForFinished(10000));
+    QVERIFY2(waiter.exitStatus() == QProcess::NormalExit && waiter.exitCode() == 0,
+             waiter.readAllStandardError().constData());
+
+    FileSettingsStore fresh(Home());
+    QCOMPARE(fresh.ReadValue(kApp, QStringLiteral("Live"), QStringLiteral("Key"), {}),
+             QStringLiteral("saved"));
+    QCOMPARE(fresh.ReadValue(kApp, QStringLiteral("Dead"), QStringLiteral("Key"),
+                             QStringLiteral("absent")),
+             QStringLiteral("absent"));
+    QCOMPARE(Entries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+};
+
+QTEST_GUILESS_MAIN(KillTest)
+#include "kill_test.moc"
