@@ -47,9 +47,8 @@ int ParseCount(const QString& text) {
 }
 
 void LoadBatchList(SettingsStore& store, QStringList& list) {
-  const int count =
-      ParseCount(store.ReadValue(App(), ProgramSection(), QStringLiteral("NumBatches"),
-                                 QStringLiteral("0")));
+  const int count = ParseCount(
+      store.ReadValue(App(), ProgramSection(), QStringLiteral("NumBatches"), QStringLiteral("0")));
   if (count == 0) return;
   const QString untitled = QString::fromLatin1(kUntitledBatch);
   list.reserve(list.size() + count);
@@ -60,8 +59,7 @@ void LoadBatchList(SettingsStore& store, QStringList& list) {
 
 void SaveBatchList(SettingsStore& store, const QStringList& list) {
   const int count = static_cast<int>(list.size());
-  store.WriteValue(App(), ProgramSection(), QStringLiteral("NumBatches"),
-                   QString::number(count));
+  store.WriteValue(App(), ProgramSection(), QStringLiteral("NumBatches"), QString::number(count));
   for (int n = 1; n <= count; ++n) {
     store.WriteValue(App(), ProgramSection(), Ordinal("Batch", n), list[n - 1]);
   }
@@ -91,9 +89,8 @@ bool DeleteBatch(SettingsStore& store, const QString& name) {
 }
 
 bool ReadMinimizeOnRun(SettingsStore& store) {
-  const auto value =
-      ParseWhole(store.ReadValue(App(), ProgramSection(), QStringLiteral("MinRun"),
-                                 QStringLiteral("0")));
+  const auto value = ParseWhole(
+      store.ReadValue(App(), ProgramSection(), QStringLiteral("MinRun"), QStringLiteral("0")));
   return value && *value == 1;
 }
 

@@ -77,12 +77,9 @@ bool FileSettingsStore::FileVersion::operator==(const FileVersion& other) const 
          SameTime(modified, other.modified) && SameTime(changed, other.changed);
 }
 
-void FileSettingsStore::Operation::ApplyTo(IniDocument& document) const {
-  if (kind == Kind::kWrite) {
-    document.SetValue(section, key, value);
-  } else {
-    document.RemoveSection(section);
-  }
+bool FileSettingsStore::Operation::ApplyTo(IniDocument& document) const {
+  if (kind == Kind::kWrite) return document.SetValue(section, key, value);
+  return document.RemoveSection(section);
 }
 
 FileSettingsStore::FileSettingsStore(QString config_home, FileSystem* file_system)
@@ -129,13 +126,14 @@ QString FileSettingsStore::ReadValue(const QString& application, const QString& 
 void FileSettingsStore::WriteValue(const QString& application, const QString& section,
                                    const QString& key, const QString& value) {
   Application& app = Get(application);
-  app.view.SetValue(section, key, value);
+  app.changed |= app.view.SetValue(section, key, value);
   app.staged.push_back(Operation{Operation::Kind::kWrite, section, key, value});
 }
 
 bool FileSettingsStore::RemoveSection(const QString& application, const QString& section) {
   Application& app = Get(application);
   if (!app.view.RemoveSection(section)) return false;
+  app.changed = true;
   app.staged.push_back(Operation{Operation::Kind::kRemoveSection, section, {}, {}});
   return true;
 }
@@ -190,7 +188,8 @@ int FileSettingsStore::Refresh(Application& app, bool force, QByteArray* bytes_o
   if (error != 0) bytes.clear();
   ini_format::ParseResult parsed = ini_format::Parse(bytes);
   app.view = std::move(parsed.document);
-  for (const Operation& operation : app.staged) operation.ApplyTo(app.view);
+  app.changed = false;
+  for (const Operation& operation : app.staged) app.changed |= operation.ApplyTo(app.view);
   app.version_known = error == 0;
   app.version = version;
   app.unreadable = !parsed.valid_utf8;
@@ -225,6 +224,11 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   if (const int error = Refresh(app, app.unreadable, &old_bytes); error != 0) {
     return failure(error);  // replacing a file that cannot be read would lose it
   }
+  if (!app.changed) {
+    // The file already holds every staged value: a rewrite would only cost a sync.
+    app.staged.clear();
+    return CommitResult{};
+  }
   if (app.unreadable && !(app.copy_kept && app.copied == app.version)) {
     if (const int error = KeepUnreadableCopy(app, old_bytes); error != 0) {
       return failure(error);
@@ -237,6 +241,7 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
     return failure(error);
   }
   app.staged.clear();
+  app.changed = false;
   app.version_known = true;
   app.version = written;
   app.unreadable = false;

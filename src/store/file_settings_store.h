@@ -72,7 +72,8 @@ class FileSettingsStore : public SettingsStore {
     QString section;
     QString key;
     QString value;
-    void ApplyTo(IniDocument& document) const;
+    // Applies the operation; returns whether `document` changed.
+    bool ApplyTo(IniDocument& document) const;
   };
 
   struct Application {
@@ -81,6 +82,9 @@ class FileSettingsStore : public SettingsStore {
     // The file as last read, with the staged operations applied in order.
     IniDocument view;
     std::vector<Operation> staged;
+    // Whether the staged operations change the file as last read; a commit of operations
+    // that change nothing writes nothing.
+    bool changed = false;
     // The version `view` was read from; unset when it could not be read.
     bool version_known = false;
     FileVersion version;

@@ -77,18 +77,22 @@ qsizetype IniDocument::SectionFor(const QString& name) {
   return position;
 }
 
-void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+  const bool new_section = !HasSection(section);
   const auto position = static_cast<size_t>(SectionFor(section));
   Section& s = sections_[position];
   auto& keys = key_index_[position];
   FoldedName folded{key};
   const auto it = keys.constFind(folded);
   if (it != keys.constEnd()) {
-    s.entries[*it].value = value;
-    return;
+    QString& stored = s.entries[*it].value;
+    if (stored == value) return new_section;
+    stored = value;
+    return true;
   }
   keys.insert(std::move(folded), s.entries.size());
   s.entries.append(Entry{key, value});
+  return true;
 }
 
 void IniDocument::AddSection(const QString& section) { SectionFor(section); }

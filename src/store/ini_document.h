@@ -32,8 +32,8 @@ class IniDocument {
   bool HasSection(const QString& section) const;
 
   // Sets `key` in `section` to `value`, appending the section and the key when they are new;
-  // an existing section or key keeps its spelling.
-  void SetValue(const QString& section, const QString& key, const QString& value);
+  // an existing section or key keeps its spelling. Returns whether the document changed.
+  bool SetValue(const QString& section, const QString& key, const QString& value);
 
   // Appends `section` without entries when it is new.
   void AddSection(const QString& section);

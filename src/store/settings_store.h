@@ -28,13 +28,13 @@ class SettingsStore {
 
   // Returns the stored text of `key`, also when it is empty; `default_value` when the
   // application, the section or the key does not exist.
-  virtual QString ReadValue(const QString& application, const QString& section,
-                            const QString& key, const QString& default_value) = 0;
+  virtual QString ReadValue(const QString& application, const QString& section, const QString& key,
+                            const QString& default_value) = 0;
 
   // Stages `value` under `key`, creating the application and the section when they do not
   // exist, replacing any earlier value.
-  virtual void WriteValue(const QString& application, const QString& section,
-                          const QString& key, const QString& value) = 0;
+  virtual void WriteValue(const QString& application, const QString& section, const QString& key,
+                          const QString& value) = 0;
 
   // Stages the removal of `section` with all its keys. Returns false, and stages nothing,
   // when the section does not exist.

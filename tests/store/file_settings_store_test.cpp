@@ -225,6 +225,30 @@ class FileSettingsStoreTest : public QObject {
     QCOMPARE(FileBytes(), before);
   }
 
+  void commitOfUnchangedValuesWritesNothing() {
+    // Hand-written, with a comment a rewrite would drop.
+    PutFile("; mine\n[Program]\nMinRun=1\nNumBatches=1\nBatch1=Work\n");
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    store.WriteValue(kApp, kProgram, QStringLiteral("minrun"), QStringLiteral("1"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("NumBatches"), QStringLiteral("1"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("Batch1"), QStringLiteral("Work"));
+    Commit(store);
+    QCOMPARE(fs.Calls(Call::kRename), 0);
+    QCOMPARE(FileBytes(), QByteArray("; mine\n[Program]\nMinRun=1\nNumBatches=1\nBatch1=Work\n"));
+
+    // Another process changed a key since: the same staged value is a change again.
+    store.WriteValue(kApp, kProgram, QStringLiteral("Batch1"), QStringLiteral("Work"));
+    {
+      FileSettingsStore other(Home());
+      other.WriteValue(kApp, kProgram, QStringLiteral("Batch1"), QStringLiteral("Play"));
+      Commit(other);
+    }
+    Commit(store);
+    QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("Batch1"), {}),
+             QStringLiteral("Work"));
+  }
+
   void reloadSeesOtherProcess() {
     {
       FileSettingsStore store(Home());
