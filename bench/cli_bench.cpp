@@ -34,6 +34,8 @@ double RunOnce(const std::string& program, const std::vector<std::string>& args)
   int status = 0;
   waitpid(pid, &status, 0);
   const auto end = std::chrono::steady_clock::now();
+  // Let the programs it started end before the next measurement starts.
+  usleep(50 * 1000);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
     std::exit(1);

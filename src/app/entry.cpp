@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line_mode.h"
+#include "platform/child_reaper.h"
 #include "platform/gui_module.h"
 #include "platform/system_desktop_services.h"
 #include "store/file_settings_store.h"
@@ -15,6 +16,8 @@ int Main(int argc, char** argv) {
   const QString name = services.CommandArguments();
   if (name.isEmpty()) return gui.RunMainWindow(argc, argv);
 
+  // The run never waits for a program it starts; reaping them would only cost it time.
+  ChildReaper::Instance().LetSystemReap();
   FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
   const CommandLineOutcome outcome = RunCommandLine(store, services, name);
   if (!outcome.diagnostic.isEmpty()) {

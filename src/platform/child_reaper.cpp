@@ -77,7 +77,16 @@ void ChildReaper::Prepare() {
   handler_installed_ = true;
 }
 
+void ChildReaper::LetSystemReap() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NOCLDWAIT;
+  system_reaps_ = ::sigaction(SIGCHLD, &action, nullptr) == 0;
+}
+
 void ChildReaper::Track(pid_t pid) {
+  if (system_reaps_) return;
   tracked_.insert(pid);
   ReapFinished();
   if (notifier_.isNull() && handler_installed_) {

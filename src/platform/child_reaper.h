@@ -27,6 +27,11 @@ class ChildReaper {
   // SA_NOCLDWAIT).
   void Prepare();
 
+  // For a process that never asks for its children's exit status (command-line mode): the
+  // system reaps each child as it ends, in the child's own exit, so this process spends
+  // nothing on it and tracks nothing. Children still start with default signal handling.
+  void LetSystemReap();
+
   // Records `pid` as ours, reaps whichever of ours have already ended, and, when a Qt event
   // loop can run on this thread, makes sure the pipe is watched so that later ends are
   // reaped as they happen.
@@ -53,6 +58,7 @@ class ChildReaper {
 
   std::unordered_set<pid_t> tracked_;
   bool prepared_ = false;
+  bool system_reaps_ = false;
   bool handler_installed_ = false;
   int read_fd_ = -1;
   QPointer<QSocketNotifier> notifier_;
