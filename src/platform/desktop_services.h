@@ -33,6 +33,10 @@ class DesktopServices {
   // executable or cannot be executed.
   virtual StartResult StartProgram(const QString& command_line) = 0;
 
+  // Says that the next StartProgram is the last of the current run, so that a start-up token
+  // the desktop gave this process goes to that program alone. Does nothing by default.
+  virtual void AnnounceFinalStart() {}
+
   // Shows a modal message box and returns the button pressed. An empty `title` stands for
   // the application title "Quorvenex 1.0". A notice is kOk with kNone; a confirmation is
   // kYesNo with kQuestion and Yes as the default button. Where no display can be opened

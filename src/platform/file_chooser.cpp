@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/desktop_entry.h"
+
 namespace quorvenex {
 namespace {
 
@@ -17,8 +19,9 @@ const QString& ChooserName() {
 }
 
 // Both choices let every name through the dialog's own pattern test; "Programs" narrows the
-// view further by the execute bit, which a name pattern cannot see. The details stay hidden,
-// so the choices read "Programs" and "All Files".
+// view further by the execute bit, which a name pattern cannot see, letting desktop entries
+// (*.desktop) through as well. The details stay hidden, so the choices read "Programs" and
+// "All Files".
 const QString& ProgramsName() {
   static const QString name = QStringLiteral("Programs");
   return name;
@@ -36,7 +39,8 @@ const QString& AllFilesFilter() {
 
 const char kLastFileProperty[] = "quorvenexLastChosenFile";
 
-// Shows folders and, while `programs_only` is set, only the files the user may execute.
+// Shows folders and, while `programs_only` is set, only the files the user may execute and
+// desktop entries, which start the application they describe.
 class ExecutableFilter : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -53,7 +57,8 @@ class ExecutableFilter : public QSortFilterProxyModel {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     if (files == nullptr) return true;
     const QFileInfo info = files->fileInfo(files->index(source_row, 0, source_parent));
-    return info.isDir() || info.isExecutable();
+    return info.isDir() || info.isExecutable() ||
+           DesktopEntry::HasDesktopEntryName(info.fileName());
   }
 
  private:

@@ -1,17 +1,25 @@
 #include "platform/process_launcher.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <vector>
 
 #include "platform/child_reaper.h"
 #include "platform/command_line.h"
+#include "platform/desktop_entry.h"
+#include "platform/inherited_launch_tokens.h"
+#include "platform/launch_feedback.h"
 
 extern char** environ;
 
@@ -42,7 +50,7 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // Returns 0 or the error number.
-  int Configure() {
+  int Configure(const QByteArray& working_folder) {
     if (!attributes_ok_ || !actions_ok_) return ENOMEM;
     sigset_t none;
     sigset_t all;
@@ -52,6 +60,12 @@ class SpawnSetup {
     if (const int e = ::posix_spawnattr_setflags(&attributes_, flags)) return e;
     if (const int e = ::posix_spawnattr_setsigmask(&attributes_, &none)) return e;
     if (const int e = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return e;
+    if (!working_folder.isEmpty()) {
+      if (const int e =
+              ::posix_spawn_file_actions_addchdir_np(&actions_, working_folder.constData())) {
+        return e;
+      }
+    }
     // The child keeps standard input, output and error only.
     return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
   }
@@ -68,17 +82,48 @@ class SpawnSetup {
 
 }  // namespace
 
-StartResult ProcessLauncher::StartCommandLine(const QString& command_line) {
+StartResult ProcessLauncher::StartCommandLine(const QString& command_line,
+                                              LaunchFeedback* feedback) {
   const ParsedCommand parsed = CommandLine::Parse(command_line);
   if (!parsed.ok) return StartResult{false, 0, parsed.error};
-  return Spawn(parsed.executable, QStringList{parsed.program} + parsed.arguments);
+  // The name first: only files named *.desktop are read.
+  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
+    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
+      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+      const DesktopLaunch launch = entry->Launch(entry_path, parsed.arguments);
+      if (!launch.ok)
+        return StartResult{false, 0, entry_path + QStringLiteral(": ") + launch.error};
+      return Launch(launch.executable, launch.argv, launch.working_folder, launch.info, feedback);
+    }
+  }
+  return Launch(parsed.executable, QStringList{parsed.program} + parsed.arguments, QString(),
+                LaunchInfo{parsed.executable, QString(), QString(), QString(), true}, feedback);
 }
 
-StartResult ProcessLauncher::Start(const QString& program, const QStringList& arguments) {
-  return Spawn(program, QStringList{program} + arguments);
+StartResult ProcessLauncher::Start(const QString& program, const QStringList& arguments,
+                                   LaunchFeedback* feedback) {
+  return Launch(program, QStringList{program} + arguments, QString(),
+                LaunchInfo{program, QString(), QString(), QString(), true}, feedback);
 }
 
-StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList& argv) {
+StartResult ProcessLauncher::Launch(const QString& executable, const QStringList& argv,
+                                    const QString& working_folder, const LaunchInfo& info,
+                                    LaunchFeedback* feedback) {
+  // Before the feedback is asked, which may hand the tokens on.
+  InheritedLaunchTokens::TakeFromEnvironment();
+  if (feedback == nullptr) return Spawn(executable, argv, working_folder);
+  LaunchInfo described = info;
+  if (described.name.isEmpty()) {
+    described.name = executable.mid(executable.lastIndexOf(QLatin1Char('/')) + 1);
+  }
+  const StartResult result = Spawn(executable, argv, working_folder, feedback->Announce(described));
+  feedback->Finish(result.ok);
+  return result;
+}
+
+StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList& argv,
+                                   const QString& working_folder,
+                                   const QList<QByteArray>& environment) {
   const QByteArray path = QFile::encodeName(executable);
   std::vector<QByteArray> encoded;
   encoded.reserve(static_cast<size_t>(argv.size()));
@@ -88,22 +133,44 @@ StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList&
   for (QByteArray& argument : encoded) vector.push_back(argument.data());
   vector.push_back(nullptr);
 
+  // Ours as it is, unless entries are added: then theirs first and ours without those names.
+  QList<QByteArray> added = environment;
+  std::vector<char*> child_environment;
+  if (!added.isEmpty()) {
+    for (QByteArray& entry : added) child_environment.push_back(entry.data());
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const QByteArrayView ours(*entry);
+      const bool replaced = std::any_of(added.cbegin(), added.cend(), [&](const QByteArray& a) {
+        const qsizetype name_end = a.indexOf('=') + 1;
+        return name_end > 0 && ours.startsWith(QByteArrayView(a).first(name_end));
+      });
+      if (!replaced) child_environment.push_back(*entry);
+    }
+    child_environment.push_back(nullptr);
+  }
+  const QByteArray folder = QFile::encodeName(working_folder);
+
   SpawnSetup setup;
-  if (const int error = setup.Configure()) return Failure(executable, error);
+  if (const int error = setup.Configure(folder)) return Failure(executable, error);
 
   ChildReaper& reaper = ChildReaper::Instance();
   reaper.Prepare();
   pid_t pid = 0;
   // glibc's posix_spawn reports the child's exec failure (ENOENT, EACCES, ENOEXEC, ...) here.
-  const int error = ::posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(),
-                                  vector.data(), environ);
+  const int error =
+      ::posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(), vector.data(),
+                    child_environment.empty() ? environ : child_environment.data());
   if (error != 0) {
+    // A folder the child could not enter fails with chdir's error; name the folder then.
+    if (!folder.isEmpty() && ::access(folder.constData(), X_OK) != 0) {
+      return Failure(working_folder + QStringLiteral(" (working folder)"), error);
+    }
     // execve reports a folder as EACCES; say what it is instead. Looked at only on failure,
     // so that a start costs no more than the spawn.
     struct stat info {};
-    const bool folder =
+    const bool is_folder =
         error == EACCES && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-    return Failure(executable, folder ? EISDIR : error);
+    return Failure(executable, is_folder ? EISDIR : error);
   }
   reaper.Track(pid);
   return StartResult{true, pid, QString()};

@@ -42,7 +42,15 @@ SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServ
 }
 
 StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
-  return ProcessLauncher::StartCommandLine(command_line);
+  return ProcessLauncher::StartCommandLine(command_line, feedback_);
+}
+
+void SystemDesktopServices::AnnounceFinalStart() {
+  if (feedback_ == &inherited_tokens_) inherited_tokens_.HandOnAtNextStart();
+}
+
+void SystemDesktopServices::SetLaunchFeedback(LaunchFeedback* feedback) {
+  feedback_ = feedback != nullptr ? feedback : &inherited_tokens_;
 }
 
 MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageButtons buttons,
@@ -70,7 +78,7 @@ std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {
 
 bool SystemDesktopServices::OpenHelp(const QString& help_path) {
   const QString viewer = ProgramDirectory() + QStringLiteral("/quorvenex-help");
-  return ProcessLauncher::Start(viewer, {help_path}).ok;
+  return ProcessLauncher::Start(viewer, {help_path}, feedback_).ok;
 }
 
 void SystemDesktopServices::SetHelpFile(const QString& help_path) {

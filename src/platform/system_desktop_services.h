@@ -4,22 +4,35 @@
 #include <QStringList>
 
 #include "platform/desktop_services.h"
+#include "platform/inherited_launch_tokens.h"
 
 namespace quorvenex {
 
+class LaunchFeedback;
 class WindowedServices;
 
 // DesktopServices of the running program. Starting programs, the program's folder and its
 // arguments need no display; messages, the chooser, F1 help and the screen size go to
-// `windowed`, with a fallback where it gives no answer (or is null).
+// `windowed`, with a fallback where it gives no answer (or is null). Starts get the
+// start-up feedback set with SetLaunchFeedback; without one, as in command-line mode, the
+// tokens this process was started with go to the start announced as the last of a run.
 class SystemDesktopServices : public DesktopServices {
  public:
   // `argv` holds `argc` arguments, the program's own name first. `windowed` may be null and
   // must outlive this object.
   SystemDesktopServices(int argc, char** argv, WindowedServices* windowed);
+  SystemDesktopServices(const SystemDesktopServices&) = delete;
+  SystemDesktopServices& operator=(const SystemDesktopServices&) = delete;
 
-  // Splits the command line and starts the program with ProcessLauncher.
+  // Splits the command line and starts the program with ProcessLauncher and the feedback.
   StartResult StartProgram(const QString& command_line) override;
+
+  // Hands the inherited tokens to the next start, when no feedback of its own is set.
+  void AnnounceFinalStart() override;
+
+  // Makes `feedback` announce every start from now on; the tokens this process was given go
+  // to none then. Null goes back to handing them on. `feedback` must outlive its use here.
+  void SetLaunchFeedback(LaunchFeedback* feedback);
 
   // The windowed message box; where none can be shown, one line "<title>: <text>" on
   // standard error (title "Quorvenex 1.0" when empty, line breaks as spaces), answering kOk
@@ -30,8 +43,8 @@ class SystemDesktopServices : public DesktopServices {
   // The windowed chooser; nothing without one.
   std::optional<QString> ChooseFile(QObject* owner) override;
 
-  // Starts ProgramDirectory()/quorvenex-help with `help_path` as its one argument. Returns
-  // false when it cannot be started.
+  // Starts ProgramDirectory()/quorvenex-help with `help_path` as its one argument, with the
+  // feedback. Returns false when it cannot be started.
   bool OpenHelp(const QString& help_path) override;
 
   // Forwards to the windowed services; nothing to do without them.
@@ -52,6 +65,8 @@ class SystemDesktopServices : public DesktopServices {
 
  private:
   WindowedServices* windowed_;
+  InheritedLaunchTokens inherited_tokens_;
+  LaunchFeedback* feedback_ = &inherited_tokens_;
   QStringList arguments_;
   QString program_directory_;  // found on first use
 };

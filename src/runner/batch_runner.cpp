@@ -17,10 +17,16 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
   const QString app = QString::fromLatin1(batch_store::kApplication);
   const int count = batch_store::ParseCount(
       store.ReadValue(app, name, QStringLiteral("NumItems"), QStringLiteral("0")));
+  auto item = [&](int n) {
+    return store.ReadValue(app, name, QStringLiteral("Item") + QString::number(n), QString());
+  };
+  // The last item that will be started, so that a start-up token given to us goes to it.
+  int last = count;
+  while (last > 0 && item(last).isEmpty()) --last;
   for (int n = 1; n <= count; ++n) {
-    const QString command =
-        store.ReadValue(app, name, QStringLiteral("Item") + QString::number(n), QString());
+    const QString command = item(n);
     if (command.isEmpty()) continue;
+    if (n == last) services.AnnounceFinalStart();
     if (services.StartProgram(command).ok) {
       ++summary.started;
     } else {

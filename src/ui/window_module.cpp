@@ -11,6 +11,7 @@
 #include "platform/display_probe.h"
 #include "platform/qt_windowed_services.h"
 #include "platform/system_desktop_services.h"
+#include "platform/x11_launch_feedback.h"
 #include "store/file_settings_store.h"
 #include "ui/app_icon.h"
 #include "ui/help_launch.h"
@@ -59,6 +60,11 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
 
   quorvenex::QtWindowedServices windowed;
   quorvenex::SystemDesktopServices services(argc, argv, &windowed);
+  // Started programs take the focus through start-up notification on X11. On Wayland, Qt 6.4
+  // offers no way to ask the compositor for an activation token for another program, so
+  // there they get none; the tokens we were started with went to our own window.
+  quorvenex::X11LaunchFeedback launch_feedback;
+  services.SetLaunchFeedback(&launch_feedback);
   windowed.SetHelpOpener(
       [&services](const QString& help_path) { quorvenex::OpenHelpOrReport(services, help_path); });
   quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());

@@ -1,5 +1,6 @@
 // A program for the platform tests to start. With QUORVENEX_PROBE_RECORD set it writes what
-// it was given (arguments, session, open descriptors, signal state) to that file; otherwise
+// it was given (arguments, working folder, start-up tokens, session, open descriptors, signal
+// state) to that file; otherwise
 // its first argument picks a service to exercise from a program of its own.
 #include <QByteArray>
 #include <QList>
@@ -58,6 +59,12 @@ int Record(const char* out, int argc, char** argv) {
   const QByteArray fds = OpenDescriptors();
   QByteArray text;
   for (int i = 0; i < argc; ++i) text += QByteArray("arg:") + argv[i] + '\n';
+  char folder[4096];
+  text += QByteArray("cwd:") + (getcwd(folder, sizeof folder) ? folder : "?") + '\n';
+  // Only when set, so that an absent token and an empty one differ.
+  for (const char* token : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+    if (const char* value = getenv(token)) text += QByteArray(token) + ':' + value + '\n';
+  }
   text += "pid:" + QByteArray::number(getpid()) + '\n';
   text += "sid:" + QByteArray::number(getsid(0)) + '\n';
   text += "fds:" + fds + '\n';

@@ -664,11 +664,12 @@ class EditDlgTest : public QObject {
     QCOMPARE(services.chooser_owners.size(), 2);
   }
 
-  void programsChoiceShowsExecutablesOnly() {
+  void programsChoiceShowsExecutablesAndDesktopEntries() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    for (const char* name : {"program", "text.txt"}) {
+    // Like most desktop entries, editor.desktop is not executable.
+    for (const char* name : {"program", "text.txt", "editor.desktop"}) {
       QFile file(dir.filePath(QString::fromLatin1(name)));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -692,7 +693,7 @@ class EditDlgTest : public QObject {
         names.sort();
         return names;
       };
-      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 3; }, 5000));
       programs_view = shown();
       // The user picks the other choice.
       auto* choices = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -701,13 +702,13 @@ class EditDlgTest : public QObject {
       QCOMPARE(choices->itemText(1), QStringLiteral("All Files"));
       choices->setFocus();
       QTest::keyClick(choices, Qt::Key_Down);
-      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 3; }, 5000));
+      QVERIFY(QTest::qWaitFor([&] { return shown().size() == 4; }, 5000));
       all_files_view = shown();
       chooser->reject();
     });
     Click(&dlg, "cmdAdd");
-    QCOMPARE(programs_view, (QStringList{"folder", "program"}));
-    QCOMPARE(all_files_view, (QStringList{"folder", "program", "text.txt"}));
+    QCOMPARE(programs_view, (QStringList{"editor.desktop", "folder", "program"}));
+    QCOMPARE(all_files_view, (QStringList{"editor.desktop", "folder", "program", "text.txt"}));
     QVERIFY(Rows(&dlg).isEmpty());
   }
 };
