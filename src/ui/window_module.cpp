@@ -57,6 +57,8 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   QtArguments qt_arguments(argc, argv, display.platform);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
   QApplication::setWindowIcon(quorvenex::AppIcon());
+  // Lets the desktop match the window to quorvenex.desktop and its icon (Wayland app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
 
   quorvenex::QtWindowedServices windowed;
   quorvenex::SystemDesktopServices services(argc, argv, &windowed);
