@@ -89,12 +89,15 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
     QApplication::processEvents();
     shown_ms.push_back(Ms(timer));
-    const int rows = dlg.findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount();
+    QTreeWidget* list = dlg.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    const int rows = list->topLevelItemCount();
     if (rows != count) {
       std::fprintf(stderr, "%d rows instead of %d\n", rows, count);
       return 1;
     }
 
+    // One item changed, so that OK really rewrites the file.
+    list->topLevelItem(0)->setText(0, QStringLiteral("/usr/bin/run-%1").arg(run));
     timer.restart();
     dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     save_ms.push_back(Ms(timer));
