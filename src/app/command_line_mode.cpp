@@ -5,11 +5,8 @@
 
 namespace quorvenex {
 
-CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
-                                  const QString& name) {
-  const StartupState state = StartUp(store);
-
-  // RunBatchAndQuit: run, then the shutdown sequence with the values just read.
+CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
+                                   const StartupState& state, const QString& name) {
   const RunSummary summary = RunBatch(store, services, name);
   const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
 
@@ -23,6 +20,11 @@ CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& service
   }
   if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;
   return outcome;
+}
+
+CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
+                                  const QString& name) {
+  return RunBatchAndQuit(store, services, StartUp(store), name);
 }
 
 }  // namespace quorvenex
