@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace quorvenex {
 
@@ -53,7 +56,10 @@ ParsedCommand CommandLine::Parse(const QString& text) {
   // Paths picked with the file chooser may hold spaces and come without quotes.
   if (NamesFile(line)) return Finish(line, {});
   const qsizetype first_slash = line.indexOf(QLatin1Char('/'));
-  for (qsizetype end = line.size() - 1; first_slash >= 0 && end > first_slash; --end) {
+  // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
+  // and a copy per space.
+  const qsizetype longest = std::min<qsizetype>(line.size() - 1, PATH_MAX);
+  for (qsizetype end = longest; first_slash >= 0 && end > first_slash; --end) {
     if (!line.at(end).isSpace()) continue;
     const QString prefix = line.left(end);
     if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
