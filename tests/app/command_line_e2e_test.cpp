@@ -6,29 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include "test_files.h"
+#include "test_processes.h"
 
-void WriteFile(const QString& path, const QByteArray& bytes,
-               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
-                                                      QFileDevice::WriteOwner) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  QVERIFY(file.setPermissions(permissions));
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Outcome {
-  int status = -1;
-  QByteArray err;
-};
-
-}  // namespace
+using namespace quorvenex::testing;
 
 class CommandLineE2eTest : public QObject {
   Q_OBJECT
@@ -43,8 +24,8 @@ class CommandLineE2eTest : public QObject {
   void hostileSettingsFileEndsTheRun();
 
  private:
-  Outcome Run(const QStringList& arguments);
-  void WriteSettings(const QByteArray& text);
+  ProcessRun Run(const QStringList& arguments);
+  [[nodiscard]] bool WriteSettings(const QByteArray& text);
   QString Recorder() const { return dir_->path() + QStringLiteral("/my tools/rec.sh"); }
   QString Out(const QString& name) const { return dir_->path() + QStringLiteral("/out/") + name; }
 
@@ -59,69 +40,57 @@ void CommandLineE2eTest::init() {
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("out")));
   // Writes its arguments, one a line, to out/<first argument>, through a temporary name so
   // that the test never reads half a file.
-  WriteFile(Recorder(),
-            "#!/bin/sh\n"
-            "out=\"$(dirname \"$0\")/../out/$1\"\n"
-            "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QVERIFY(WriteFile(Recorder(),
+                    "#!/bin/sh\n"
+                    "out=\"$(dirname \"$0\")/../out/$1\"\n"
+                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
+                    kExecutableFile));
 }
 
-Outcome CommandLineE2eTest::Run(const QStringList& arguments) {
+ProcessRun CommandLineE2eTest::Run(const QStringList& arguments) {
   const QString bin = qEnvironmentVariable("QUORVENEX_BIN_DIR");
-  QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->path() + QStringLiteral("/config"));
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  process.setProcessEnvironment(env);
-  process.start(bin + QStringLiteral("/quorvenex"), arguments);
-  Outcome outcome;
-  if (!process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished();
-    qWarning("the program did not end by itself");
-    return outcome;
-  }
-  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  outcome.err = process.readAllStandardError();
-  return outcome;
+  return RunProcess(bin + QStringLiteral("/quorvenex"), arguments, env, 30000);
 }
 
-void CommandLineE2eTest::WriteSettings(const QByteArray& text) {
-  WriteFile(dir_->path() + QStringLiteral("/config/Quorvenex/settings.ini"), text);
+bool CommandLineE2eTest::WriteSettings(const QByteArray& text) {
+  return WriteFile(dir_->path() + QStringLiteral("/config/Quorvenex/settings.ini"), text);
 }
 
 void CommandLineE2eTest::runsEveryItemAndReportsFailures() {
   const QByteArray rec = Recorder().toUtf8();
-  WriteSettings(
-      "[Program]\nNumBatches=1\nBatch1=Work\n"
-      "[Work]\nNumItems=4\n"
-      "Item1=" +
-      rec +
-      " first\n"
-      "Item2=/nonexistent/program --flag\n"
-      "Item3=\n"
-      "Item4=" +
-      rec + " second 'two words' \"and three words\"\n");
-  const Outcome outcome = Run({QStringLiteral("Work")});
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n"
+                    "[Work]\nNumItems=4\n"
+                    "Item1=" +
+                    rec +
+                    " first\n"
+                    "Item2=/nonexistent/program --flag\n"
+                    "Item3=\n"
+                    "Item4=" +
+                    rec + " second 'two words' \"and three words\"\n"));
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
   QCOMPARE(outcome.status, 1);
   QVERIFY2(outcome.err.contains("The file you specified (/nonexistent/program --flag) was not "
                                 "found.  Check to make sure it exists, and try again."),
            outcome.err.constData());
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Out(QStringLiteral("first"))), 10000);
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Out(QStringLiteral("second"))), 10000);
+  QVERIFY(WaitForFile(Out(QStringLiteral("first"))));
+  QVERIFY(WaitForFile(Out(QStringLiteral("second"))));
   QCOMPARE(ReadFile(Out(QStringLiteral("first"))), QByteArray("first\n"));
   QCOMPARE(ReadFile(Out(QStringLiteral("second"))),
            QByteArray("second\ntwo words\nand three words\n"));
 }
 
 void CommandLineE2eTest::unknownBatchRunsNothingAndRewritesList() {
-  WriteSettings(
-      "[Program]\nMinRun=1\nNumBatches=3\nBatch1=Work\nBatch3=Play\n"
-      "[Work]\nNumItems=1\nItem1=" +
-      Recorder().toUtf8() + " work\n");
-  const Outcome outcome = Run({QStringLiteral("No"), QStringLiteral("such")});
+  QVERIFY(
+      WriteSettings("[Program]\nMinRun=1\nNumBatches=3\nBatch1=Work\nBatch3=Play\n"
+                    "[Work]\nNumItems=1\nItem1=" +
+                    Recorder().toUtf8() + " work\n"));
+  const ProcessRun outcome = Run({QStringLiteral("No"), QStringLiteral("such")});
   QCOMPARE(outcome.status, 2);
   QVERIFY2(outcome.err.contains("\"No such\""), outcome.err.constData());
   const QByteArray written =
@@ -134,21 +103,21 @@ void CommandLineE2eTest::unknownBatchRunsNothingAndRewritesList() {
 }
 
 void CommandLineE2eTest::allStartedExitsZero() {
-  WriteSettings(
-      "[Program]\nNumBatches=1\nBatch1=My Work\n"
-      "[my work]\nNumItems=1\nItem1=" +
-      Recorder().toUtf8() + " ok\n");
-  const Outcome outcome = Run({QStringLiteral("My"), QStringLiteral("Work")});
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=My Work\n"
+                    "[my work]\nNumItems=1\nItem1=" +
+                    Recorder().toUtf8() + " ok\n"));
+  const ProcessRun outcome = Run({QStringLiteral("My"), QStringLiteral("Work")});
   QCOMPARE(outcome.status, 0);
   QCOMPARE(outcome.err, QByteArray());
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Out(QStringLiteral("ok"))), 10000);
+  QVERIFY(WaitForFile(Out(QStringLiteral("ok"))));
 }
 
 void CommandLineE2eTest::unsavableSettingsAreReported() {
   // The settings folder's place is taken by a file, so nothing can be read or saved there.
   QVERIFY(QDir(dir_->path() + QStringLiteral("/config/Quorvenex")).removeRecursively());
-  WriteFile(dir_->path() + QStringLiteral("/config/Quorvenex"), "not a folder");
-  const Outcome outcome = Run({QStringLiteral("Work")});
+  QVERIFY(WriteFile(dir_->path() + QStringLiteral("/config/Quorvenex"), "not a folder"));
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
   QVERIFY(outcome.status != 0 && outcome.status != -1);
   QVERIFY2(outcome.err.contains("config/Quorvenex"), outcome.err.constData());
   QCOMPARE(ReadFile(dir_->path() + QStringLiteral("/config/Quorvenex")),
@@ -200,8 +169,8 @@ void CommandLineE2eTest::hostileSettingsFileEndsTheRun_data() {
 void CommandLineE2eTest::hostileSettingsFileEndsTheRun() {
   QFETCH(QByteArray, settings);
   QFETCH(QByteArray, batch);
-  WriteSettings(settings);
-  const Outcome outcome = Run({QString::fromUtf8(batch)});
+  QVERIFY(WriteSettings(settings));
+  const ProcessRun outcome = Run({QString::fromUtf8(batch)});
   QVERIFY2(outcome.status >= 0 && outcome.status <= 2,
            qPrintable(QStringLiteral("status %1: %2")
                           .arg(outcome.status)

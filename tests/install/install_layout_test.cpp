@@ -15,24 +15,14 @@
 
 #include <unistd.h>
 
+#include "test_files.h"
+#include "test_processes.h"
+
+using namespace quorvenex::testing;
+
 namespace {
 
 constexpr char kPkgDir[] = "lib/quorvenex";
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes,
-               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
-                                                      QFileDevice::WriteOwner) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  QVERIFY(file.setPermissions(permissions));
-}
 
 // The target of a symbolic link exactly as stored, without resolving it.
 QByteArray LinkTarget(const QString& path) {
@@ -62,32 +52,10 @@ QString DesktopValue(const QByteArray& text, const QString& key) {
   return line.match(QString::fromUtf8(text)).captured(1).trimmed();
 }
 
-struct Run {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Run RunProcess(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(program, arguments);
-  Run run;
-  if (!process.waitForStarted(10000)) {
-    run.err = process.errorString().toLocal8Bit();
-    return run;
-  }
-  if (!process.waitForFinished(90000)) {
-    process.kill();
-    process.waitForFinished();
-    run.err = "did not end by itself";
-    return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
+// Runs `program` to its end; an install may take a while.
+ProcessRun RunProgram(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  return RunProcess(program, arguments, env, 90000);
 }
 
 }  // namespace
@@ -129,9 +97,10 @@ void InstallLayoutTest::initTestCase() {
   QFile manifest(QStringLiteral(QUORVENEX_BUILD_DIR "/install_manifest.txt"));
   const bool had_manifest = manifest.exists();
   const QByteArray old_manifest = ReadFile(manifest.fileName());
-  const Run install = RunProcess(QStringLiteral(QUORVENEX_CMAKE_COMMAND),
-                                 {QStringLiteral("--install"), QStringLiteral(QUORVENEX_BUILD_DIR),
-                                  QStringLiteral("--prefix"), prefix_});
+  const ProcessRun install =
+      RunProgram(QStringLiteral(QUORVENEX_CMAKE_COMMAND),
+                 {QStringLiteral("--install"), QStringLiteral(QUORVENEX_BUILD_DIR),
+                  QStringLiteral("--prefix"), prefix_});
   if (had_manifest) {
     QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
     manifest.write(old_manifest);
@@ -185,7 +154,7 @@ void InstallLayoutTest::nothingPointsIntoTheBuildTree() {
   for (const QString& name : {QStringLiteral("quorvenex"), QStringLiteral("quorvenex-help"),
                               QStringLiteral("libquorvenex-gui.so")}) {
     const QString path = PkgFile(name);
-    const Run dynamic = RunProcess(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
+    const ProcessRun dynamic = RunProgram(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
     if (dynamic.status == -1) QSKIP("readelf is not available");
     QCOMPARE(dynamic.status, 0);
     for (const QByteArray& line : dynamic.out.split('\n')) {
@@ -193,7 +162,7 @@ void InstallLayoutTest::nothingPointsIntoTheBuildTree() {
         QVERIFY2(!line.contains(build.toUtf8()), line.constData());
       }
     }
-    const Run libraries = RunProcess(QStringLiteral("ldd"), {path});
+    const ProcessRun libraries = RunProgram(QStringLiteral("ldd"), {path});
     if (libraries.status == -1) QSKIP("ldd is not available");
     QCOMPARE(libraries.status, 0);
     QVERIFY2(!libraries.out.contains("not found"), libraries.out.constData());
@@ -266,20 +235,20 @@ void InstallLayoutTest::installedProgramRunsABatch() {
   const QString script = home.path() + QStringLiteral("/item.sh");
   const QString out = home.path() + QStringLiteral("/ran");
   // Writes its argument through a temporary name, so that the test never reads half a file.
-  WriteFile(script,
-            "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
-                QFile::encodeName(out) + "\"\n",
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
-            "[Program]\nNumBatches=1\nBatch1=Install Check\n"
-            "[Install Check]\nNumItems=1\nItem1=" +
-                QFile::encodeName(script) + " started\n");
+  QVERIFY(WriteFile(script,
+                    "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"" +
+                        QFile::encodeName(out) + "\"\n",
+                    kExecutableFile));
+  QVERIFY(WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
+                    "[Program]\nNumBatches=1\nBatch1=Install Check\n"
+                    "[Install Check]\nNumItems=1\nItem1=" +
+                        QFile::encodeName(script) + " started\n"));
 
-  const Run run = RunProcess(Prefixed(QStringLiteral("bin/quorvenex")),
-                             {QStringLiteral("install"), QStringLiteral("check")},
-                             ProgramEnvironment(home.path() + QStringLiteral("/config")));
+  const ProcessRun run = RunProgram(Prefixed(QStringLiteral("bin/quorvenex")),
+                                    {QStringLiteral("install"), QStringLiteral("check")},
+                                    ProgramEnvironment(home.path() + QStringLiteral("/config")));
   QVERIFY2(run.status == 0, run.err.constData());
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QVERIFY(WaitForFile(out));
   QCOMPARE(ReadFile(out), QByteArray("started\n"));
 }
 

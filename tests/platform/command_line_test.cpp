@@ -7,21 +7,16 @@
 #include <memory>
 
 #include "platform/command_line.h"
+#include "test_files.h"
 
 using quorvenex::CommandLine;
 using quorvenex::ParsedCommand;
+using namespace quorvenex::testing;
 
 namespace {
 
-void WriteFile(const QString& path, bool executable) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-  file.write("#!/bin/sh\n");
-  file.close();
-  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (executable) permissions |= QFileDevice::ExeOwner;
-  QVERIFY(file.setPermissions(permissions));
-}
+// Every file of the fixture holds the same script line; only their permissions differ.
+constexpr char kScript[] = "#!/bin/sh\n";
 
 }  // namespace
 
@@ -53,15 +48,16 @@ void CommandLineTest::initTestCase() {
   for (const char* folder : {"My Tools", "bin", "noexec", "cwd", "folder"}) {
     QVERIFY(root.mkpath(QString::fromLatin1(folder)));
   }
-  WriteFile(At(QStringLiteral("@/My Tools/run")), true);
-  WriteFile(At(QStringLiteral("@/My")), true);  // a shorter prefix of "@/My Tools/run"
-  WriteFile(At(QStringLiteral("@/Report Tool v2")), true);
-  WriteFile(At(QStringLiteral("@/plain")), true);
-  WriteFile(At(QStringLiteral("@/bin/tool")), true);
-  WriteFile(At(QStringLiteral("@/noexec/tool")), false);
-  WriteFile(At(QStringLiteral("@/noexec/other")), false);
-  WriteFile(At(QStringLiteral("@/bin/other")), true);
-  WriteFile(At(QStringLiteral("@/cwd/cwdonly")), true);
+  QVERIFY(WriteFile(At(QStringLiteral("@/My Tools/run")), kScript, kExecutableFile));
+  // A shorter prefix of "@/My Tools/run".
+  QVERIFY(WriteFile(At(QStringLiteral("@/My")), kScript, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/Report Tool v2")), kScript, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/plain")), kScript, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/bin/tool")), kScript, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/noexec/tool")), kScript, kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/noexec/other")), kScript, kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/bin/other")), kScript, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/cwd/cwdonly")), kScript, kExecutableFile));
 }
 
 // Every case runs with a PATH of the fixture's own and in a current folder that holds an

@@ -13,6 +13,7 @@
 #include "platform/desktop_entry.h"
 #include "platform/process_launcher.h"
 #include "probe_record.h"
+#include "test_files.h"
 
 using quorvenex::DesktopEntry;
 using quorvenex::DesktopLaunch;
@@ -20,22 +21,11 @@ using quorvenex::ExecFields;
 using quorvenex::ExpandedExec;
 using quorvenex::ProcessLauncher;
 using quorvenex::StartResult;
-using quorvenex::testing::ProbeRecord;
-using quorvenex::testing::ReadProbeRecord;
+using namespace quorvenex::testing;
 
 namespace {
 
 const QString kProbe = QStringLiteral(QUORVENEX_PROBE);
-
-void WriteFile(const QString& path, const QByteArray& bytes, bool executable) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (executable) permissions |= QFileDevice::ExeOwner;
-  QVERIFY(file.setPermissions(permissions));
-}
 
 // Sets PATH for one scope.
 class PathGuard {
@@ -85,33 +75,35 @@ void DesktopEntryTest::initTestCase() {
     QVERIFY(root.mkpath(QString::fromLatin1(folder)));
   }
   const QByteArray script = "#!/bin/sh\nexit 0\n";
-  WriteFile(At("@/bin/tool"), script, true);
-  WriteFile(At("@/bin/x-terminal-emulator"), script, true);
-  WriteFile(At("@/bin/xterm"), script, true);
-  WriteFile(At("@/plain/tool"), script, true);
-  WriteFile(At("@/plain/notexec"), script, false);
-  WriteFile(At("@/xterm/xterm"), script, true);
+  QVERIFY(WriteFile(At("@/bin/tool"), script, kExecutableFile));
+  QVERIFY(WriteFile(At("@/bin/x-terminal-emulator"), script, kExecutableFile));
+  QVERIFY(WriteFile(At("@/bin/xterm"), script, kExecutableFile));
+  QVERIFY(WriteFile(At("@/plain/tool"), script, kExecutableFile));
+  QVERIFY(WriteFile(At("@/plain/notexec"), script, kPlainFile));
+  QVERIFY(WriteFile(At("@/xterm/xterm"), script, kExecutableFile));
 
   const QByteArray probe = kProbe.toUtf8();
-  WriteFile(At("@/entries/My App.desktop"),
-            "# A hand-written entry\n\n[Desktop Entry]\nType=Application\nName=My App\n"
-            "Exec=\"" +
-                probe + "\" --first %F --last\nPath=" + At("@/work dir").toUtf8() +
-                "\n\n[Desktop Action other]\nExec=/nonexistent\n",
-            false);
+  QVERIFY(WriteFile(At("@/entries/My App.desktop"),
+                    "# A hand-written entry\n\n[Desktop Entry]\nType=Application\nName=My App\n"
+                    "Exec=\"" +
+                        probe + "\" --first %F --last\nPath=" + At("@/work dir").toUtf8() +
+                        "\n\n[Desktop Action other]\nExec=/nonexistent\n",
+                    kPlainFile));
   // Named like an entry, but a program: the content decides.
-  WriteFile(At("@/entries/run.desktop"), script, true);
-  WriteFile(At("@/entries/notes.desktop"), "just some notes\n", false);
-  WriteFile(At("@/entries/hidden.desktop"),
-            "[Desktop Entry]\nType=Application\nExec=" + probe + "\nHidden=true\n", false);
-  WriteFile(At("@/entries/link.desktop"), "[Desktop Entry]\nType=Link\nURL=https://example.org/\n",
-            false);
-  WriteFile(At("@/entries/missing.desktop"),
-            "[Desktop Entry]\nType=Application\nExec=/nonexistent/program %f\n", false);
-  WriteFile(At("@/entries/nofolder.desktop"),
-            "[Desktop Entry]\nType=Application\nExec=" + probe +
-                "\nPath=" + At("@/no such folder").toUtf8() + "\n",
-            false);
+  QVERIFY(WriteFile(At("@/entries/run.desktop"), script, kExecutableFile));
+  QVERIFY(WriteFile(At("@/entries/notes.desktop"), "just some notes\n", kPlainFile));
+  QVERIFY(WriteFile(At("@/entries/hidden.desktop"),
+                    "[Desktop Entry]\nType=Application\nExec=" + probe + "\nHidden=true\n",
+                    kPlainFile));
+  QVERIFY(WriteFile(At("@/entries/link.desktop"),
+                    "[Desktop Entry]\nType=Link\nURL=https://example.org/\n", kPlainFile));
+  QVERIFY(WriteFile(At("@/entries/missing.desktop"),
+                    "[Desktop Entry]\nType=Application\nExec=/nonexistent/program %f\n",
+                    kPlainFile));
+  QVERIFY(WriteFile(At("@/entries/nofolder.desktop"),
+                    "[Desktop Entry]\nType=Application\nExec=" + probe +
+                        "\nPath=" + At("@/no such folder").toUtf8() + "\n",
+                    kPlainFile));
 }
 
 void DesktopEntryTest::readsOnlyDesktopEntries_data() {
@@ -369,7 +361,7 @@ void DesktopEntryTest::startsTheApplicationInItsFolder() {
       At(QStringLiteral("@/entries/My App.desktop one 'two words'")));
   qunsetenv("QUORVENEX_PROBE_RECORD");
   QVERIFY2(result.ok, qPrintable(result.reason));
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QVERIFY(WaitForFile(out));
 
   const ProbeRecord record = ReadProbeRecord(out);
   QCOMPARE(record.argv, (QStringList{kProbe, "--first", "one", "two words", "--last"}));

@@ -7,18 +7,16 @@
 
 #include <memory>
 
+#include "test_processes.h"
+
+using namespace quorvenex::testing;
+
 namespace {
 
 const QString kProbe = QStringLiteral(QUORVENEX_PROBE);
 const QString kFakeModule = QStringLiteral(QUORVENEX_FAKE_GUI_MODULE);
 
 using Environment = QMap<QString, QString>;
-
-struct Run {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
 
 }  // namespace
 
@@ -33,7 +31,7 @@ class GuiModuleTest : public QObject {
   void messagesNeedADisplay();
 
  private:
-  Run RunProgram(const QStringList& arguments, const Environment& environment = {});
+  ProcessRun RunProgram(const QStringList& arguments, const Environment& environment = {});
   QString Program() const { return dir_->path() + QStringLiteral("/quorvenex"); }
   void InstallModule() {
     QVERIFY(QFile::copy(kFakeModule, dir_->path() + QStringLiteral("/libquorvenex-gui.so")));
@@ -50,29 +48,17 @@ void GuiModuleTest::init() {
 
 // Runs the program copy with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM removed and then
 // `environment` added.
-Run GuiModuleTest::RunProgram(const QStringList& arguments, const Environment& environment) {
+ProcessRun GuiModuleTest::RunProgram(const QStringList& arguments, const Environment& environment) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FAKE_GUI_ANSWER"}) {
     env.remove(QString::fromLatin1(name));
   }
   for (auto it = environment.begin(); it != environment.end(); ++it) env.insert(it.key(), *it);
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(Program(), arguments);
-  Run run;
-  if (!process.waitForFinished(20000)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
+  return RunProcess(Program(), arguments, env, 20000);
 }
 
 void GuiModuleTest::missingModuleIsReported() {
-  Run run = RunProgram({QStringLiteral("gui-main")});
+  ProcessRun run = RunProgram({QStringLiteral("gui-main")});
   QCOMPARE(run.status, 1);
   QVERIFY2(run.err.startsWith("quorvenex: cannot load the window module: "), run.err);
   QVERIFY2(run.err.contains(dir_->path().toLocal8Bit() + "/libquorvenex-gui.so"), run.err);
@@ -87,7 +73,7 @@ void GuiModuleTest::missingModuleIsReported() {
 
 void GuiModuleTest::runsTheMainWindowFromTheModule() {
   InstallModule();
-  const Run run = RunProgram({QStringLiteral("gui-main"), QStringLiteral("two words")});
+  const ProcessRun run = RunProgram({QStringLiteral("gui-main"), QStringLiteral("two words")});
   QCOMPARE(run.out, "loaded\nmain|" + Program().toLocal8Bit() + "|gui-main|two words\n");
   QCOMPARE(run.status, 43);
   QCOMPARE(run.err, QByteArray());
@@ -135,7 +121,8 @@ void GuiModuleTest::messagesNeedADisplay() {
   QFETCH(QByteArray, out);
 
   InstallModule();
-  const Run run = RunProgram(QStringList{QStringLiteral("gui-message")} + arguments, environment);
+  const ProcessRun run =
+      RunProgram(QStringList{QStringLiteral("gui-message")} + arguments, environment);
   QCOMPARE(run.status, 0);
   QCOMPARE(run.out, out);
 }

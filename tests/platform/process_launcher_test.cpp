@@ -17,25 +17,18 @@
 #include <memory>
 
 #include "platform/process_launcher.h"
+#include "probe_record.h"
+#include "test_files.h"
 
 extern char** environ;
 
 using quorvenex::ProcessLauncher;
 using quorvenex::StartResult;
+using namespace quorvenex::testing;
 
 namespace {
 
 const QString kProbe = QStringLiteral(QUORVENEX_PROBE);
-
-void WriteFile(const QString& path, const QByteArray& bytes, bool executable) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (executable) permissions |= QFileDevice::ExeOwner;
-  QVERIFY(file.setPermissions(permissions));
-}
 
 // The state letter of /proc/<pid>/stat ('Z' for a zombie), or 0 when there is no such
 // process.
@@ -54,28 +47,6 @@ bool AllReaped(const QList<qint64>& pids) {
     if (ProcessState(pid) != 0) return false;
   }
   return true;
-}
-
-// What the probe wrote about itself.
-struct Record {
-  QStringList argv;
-  QMap<QString, QString> fields;
-};
-
-Record ParseRecord(const QByteArray& text) {
-  Record record;
-  for (const QByteArray& line : text.split('\n')) {
-    const qsizetype colon = line.indexOf(':');
-    if (colon < 0) continue;
-    const QString key = QString::fromUtf8(line.left(colon));
-    const QString value = QString::fromUtf8(line.mid(colon + 1));
-    if (key == QLatin1String("arg")) {
-      record.argv.append(value);
-    } else {
-      record.fields.insert(key, value);
-    }
-  }
-  return record;
 }
 
 }  // namespace
@@ -115,11 +86,12 @@ void ProcessLauncherTest::initTestCase() {
   QVERIFY(root.mkpath(QStringLiteral("folder")));
   QVERIFY(root.mkpath(QStringLiteral("out")));
   QVERIFY(QFile::link(kProbe, At(QStringLiteral("@/dir with spaces/rec"))));
-  WriteFile(At(QStringLiteral("@/noexec.sh")), "#!/bin/sh\nexit 0\n", false);
-  WriteFile(At(QStringLiteral("@/nointerp.sh")), "echo hello\n", true);
-  WriteFile(At(QStringLiteral("@/garbage")), QByteArray("\x00\xff\x13\x37garbage\x01\x02", 13),
-            true);
-  WriteFile(At(QStringLiteral("@/badinterp.sh")), "#!/nonexistent/sh\nexit 0\n", true);
+  QVERIFY(WriteFile(At(QStringLiteral("@/noexec.sh")), "#!/bin/sh\nexit 0\n", kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/nointerp.sh")), "echo hello\n", kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/garbage")),
+                    QByteArray("\x00\xff\x13\x37garbage\x01\x02", 13), kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/badinterp.sh")), "#!/nonexistent/sh\nexit 0\n",
+                    kExecutableFile));
 
   // Descriptors without close-on-exec, low and high, that no child may inherit.
   int pipe_fds[2];
@@ -171,11 +143,10 @@ void ProcessLauncherTest::childGetsArgumentsAndAFreshStart() {
   qunsetenv("QUORVENEX_PROBE_RECORD");
   QVERIFY2(result.ok, qPrintable(result.reason));
   QVERIFY(result.task_id > 0);
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QVERIFY(WaitForFile(out));
 
-  QFile file(out);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const Record record = ParseRecord(file.readAll());
+  const ProbeRecord record = ReadProbeRecord(out);
+  QVERIFY(record.read);
   QStringList expected;
   for (const QString& argument : argv) expected.append(At(argument));
   QCOMPARE(record.argv, expected);

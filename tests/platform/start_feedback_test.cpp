@@ -13,12 +13,12 @@
 #include "platform/launch_feedback.h"
 #include "platform/system_desktop_services.h"
 #include "probe_record.h"
+#include "test_files.h"
 
 using quorvenex::LaunchFeedback;
 using quorvenex::LaunchInfo;
 using quorvenex::SystemDesktopServices;
-using quorvenex::testing::ProbeRecord;
-using quorvenex::testing::ReadProbeRecord;
+using namespace quorvenex::testing;
 
 namespace {
 
@@ -38,16 +38,6 @@ class FakeFeedback : public LaunchFeedback {
   }
   void Finish(bool started) override { finished.append(started); }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes, bool executable) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (executable) permissions |= QFileDevice::ExeOwner;
-  QVERIFY(file.setPermissions(permissions));
-}
 
 void SetInheritedTokens() {
   qputenv("DESKTOP_STARTUP_ID", "launcher-1-box-quorvenex-1_TIME99");
@@ -94,7 +84,7 @@ ProbeRecord StartFeedbackTest::StartProbe(SystemDesktopServices& services,
     qWarning("%s", qPrintable(result.reason));
     return {};
   }
-  if (!QTest::qWaitFor([&] { return QFile::exists(out); }, 10000)) return {};
+  if (!WaitForFile(out)) return {};
   return ReadProbeRecord(out);
 }
 
@@ -122,11 +112,11 @@ void StartFeedbackTest::withoutFeedbackTheLastStartGetsOurTokens() {
 }
 
 void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
-  WriteFile(dir_->filePath(QStringLiteral("Recorder.desktop")),
-            "[Desktop Entry]\nType=Application\nName=The Recorder\nIcon=rec-icon\n"
-            "StartupWMClass=Rec\nExec=" +
-                kProbe.toUtf8() + " %f\n",
-            false);
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("Recorder.desktop")),
+                    "[Desktop Entry]\nType=Application\nName=The Recorder\nIcon=rec-icon\n"
+                    "StartupWMClass=Rec\nExec=" +
+                        kProbe.toUtf8() + " %f\n",
+                    kPlainFile));
   SetInheritedTokens();
   FakeFeedback feedback;
   SystemDesktopServices services(0, nullptr, nullptr);
@@ -140,7 +130,7 @@ void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
   QVERIFY(services.StartProgram(entry + QStringLiteral(" doc.txt")).ok);
   qunsetenv("QUORVENEX_PROBE_RECORD");
   QVERIFY(!services.StartProgram(dir_->filePath(QStringLiteral("missing"))).ok);
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QVERIFY(WaitForFile(out));
   const ProbeRecord second = ReadProbeRecord(out);
 
   QVERIFY(first.read);
@@ -164,18 +154,19 @@ void StartFeedbackTest::commandLineRunHandsOurTokenToTheLastItem() {
   // The real program in command-line mode, no display: the last item started gets the
   // token, though an empty item follows it.
   const QString recorder = dir_->filePath(QStringLiteral("rec.sh"));
-  WriteFile(recorder,
-            "#!/bin/sh\n"
-            "out=\"$(dirname \"$0\")/out-$1\"\n"
-            "printf '%s\\n' \"${DESKTOP_STARTUP_ID-none}\" \"${XDG_ACTIVATION_TOKEN-none}\" "
-            "> \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
-            true);
+  QVERIFY(
+      WriteFile(recorder,
+                "#!/bin/sh\n"
+                "out=\"$(dirname \"$0\")/out-$1\"\n"
+                "printf '%s\\n' \"${DESKTOP_STARTUP_ID-none}\" \"${XDG_ACTIVATION_TOKEN-none}\" "
+                "> \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
+                kExecutableFile));
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("config/Quorvenex")));
-  WriteFile(dir_->filePath(QStringLiteral("config/Quorvenex/settings.ini")),
-            "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=4\nItem1=" + recorder.toUtf8() +
-                " first\nItem2=" + recorder.toUtf8() + " second\nItem3=" + recorder.toUtf8() +
-                " last\nItem4=\n",
-            false);
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("config/Quorvenex/settings.ini")),
+                    "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=4\nItem1=" +
+                        recorder.toUtf8() + " first\nItem2=" + recorder.toUtf8() +
+                        " second\nItem3=" + recorder.toUtf8() + " last\nItem4=\n",
+                    kPlainFile));
 
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -193,10 +184,8 @@ void StartFeedbackTest::commandLineRunHandsOurTokenToTheLastItem() {
   auto read = [&](const char* name) {
     const QString path = dir_->filePath(QStringLiteral("out-") + QLatin1String(name));
     QFile file(path);
-    return QTest::qWaitFor([&] { return QFile::exists(path); }, 10000) &&
-                   file.open(QIODevice::ReadOnly)
-               ? file.readAll()
-               : QByteArray("unread");
+    return WaitForFile(path) && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                               : QByteArray("unread");
   };
   QCOMPARE(read("first"), QByteArray("none\nnone\n"));
   QCOMPARE(read("second"), QByteArray("none\nnone\n"));

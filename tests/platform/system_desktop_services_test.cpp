@@ -15,12 +15,15 @@
 
 #include "platform/system_desktop_services.h"
 #include "platform/windowed_services.h"
+#include "test_files.h"
+#include "test_processes.h"
 
 using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::SystemDesktopServices;
 using quorvenex::WindowedServices;
+using namespace quorvenex::testing;
 
 Q_DECLARE_METATYPE(MessageButtons)
 Q_DECLARE_METATYPE(MessageAnswer)
@@ -70,26 +73,8 @@ QByteArray CaptureStandardError(const std::function<void()>& call) {
   return capture.readAll();
 }
 
-struct ProbeRun {
-  int status = -1;
-  QByteArray out;
-};
-
-ProbeRun RunProbe(
-    const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
-  ProbeRun run;
-  if (!process.waitForFinished(20000)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput();
-  return run;
+ProcessRun RunProbe(const QString& program, const QStringList& arguments) {
+  return RunProcess(program, arguments, QProcessEnvironment::systemEnvironment(), 20000);
 }
 
 }  // namespace
@@ -218,7 +203,7 @@ void SystemDesktopServicesTest::programDirectoryResolvesLinks() {
   const QString link = dir.path() + QStringLiteral("/linked quorvenex");
   QVERIFY(QFile::link(kProbe, link));
 
-  const ProbeRun run = RunProbe(link, {QStringLiteral("program-dir")});
+  const ProcessRun run = RunProbe(link, {QStringLiteral("program-dir")});
   QCOMPARE(run.status, 0);
   QCOMPARE(run.out, expected.toLocal8Bit() + '\n');
 
@@ -235,21 +220,15 @@ void SystemDesktopServicesTest::openHelpStartsTheViewerNextToTheProgram() {
   const QString viewer = dir.path() + QStringLiteral("/quorvenex-help");
   const QString out = dir.path() + QStringLiteral("/viewer-arguments");
   QVERIFY(QFile::copy(kProbe, program));
-  {
-    QFile file(viewer);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0-out.tmp\" && "
-        "mv \"$0-out.tmp\" \"$(dirname \"$0\")/viewer-arguments\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                QFileDevice::ExeOwner));
-  }
+  QVERIFY(WriteFile(viewer,
+                    "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0-out.tmp\" && "
+                    "mv \"$0-out.tmp\" \"$(dirname \"$0\")/viewer-arguments\"\n",
+                    kExecutableFile));
   const QString help = QStringLiteral("/opt/My Tools/Quorvenex.hlp");
 
-  ProbeRun run = RunProbe(program, {QStringLiteral("open-help"), help});
+  ProcessRun run = RunProbe(program, {QStringLiteral("open-help"), help});
   QCOMPARE(run.out, QByteArray("1\n"));
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+  QVERIFY(WaitForFile(out));
   QFile file(out);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), "1\n" + help.toLocal8Bit() + '\n');

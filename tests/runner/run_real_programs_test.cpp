@@ -16,21 +16,12 @@
 #include "runner/batch_runner.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
+#include "test_files.h"
 
 using namespace quorvenex;
-using quorvenex::testing::FakeSettingsStore;
+using namespace quorvenex::testing;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes, bool executable) {
-  QFile file(path);
-  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  file.write(bytes);
-  file.close();
-  auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (executable) permissions |= QFileDevice::ExeOwner;
-  QVERIFY(file.setPermissions(permissions));
-}
 
 // Our children that are zombies now, from /proc.
 QStringList ZombieChildren() {
@@ -78,12 +69,14 @@ class RunRealProgramsTest : public QObject {
 void RunRealProgramsTest::initTestCase() {
   QVERIFY(dir_.isValid());
   // Touches the file named by its first argument, after writing its descriptors into it.
-  WriteFile(Recorder(), "#!/bin/sh\nls -l /proc/$$/fd > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n",
-            true);
-  WriteFile(dir_.path() + QStringLiteral("/plain.txt"), "not a program\n", false);
-  WriteFile(dir_.path() + QStringLiteral("/no-interpreter.sh"), "echo hello\n", true);
-  WriteFile(dir_.path() + QStringLiteral("/garbage"), QByteArray("\x7f\x45\x4c\x46\x01\x02", 6),
-            true);
+  QVERIFY(WriteFile(Recorder(),
+                    "#!/bin/sh\nls -l /proc/$$/fd > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n",
+                    kExecutableFile));
+  QVERIFY(WriteFile(dir_.path() + QStringLiteral("/plain.txt"), "not a program\n", kPlainFile));
+  QVERIFY(WriteFile(dir_.path() + QStringLiteral("/no-interpreter.sh"), "echo hello\n",
+                    kExecutableFile));
+  QVERIFY(WriteFile(dir_.path() + QStringLiteral("/garbage"),
+                    QByteArray("\x7f\x45\x4c\x46\x01\x02", 6), kExecutableFile));
   QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("a folder")));
   QVERIFY(QFile::link(dir_.path() + QStringLiteral("/loop-b"),
                       dir_.path() + QStringLiteral("/loop-a")));
@@ -134,7 +127,7 @@ void RunRealProgramsTest::hostileItemIsStartedOrReported() {
   QCOMPARE(summary.failed, starts ? 0 : 1);
   QCOMPARE(summary.started, starts ? 2 : 1);
   // The run went on to the item after it.
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+  QVERIFY(WaitForFile(marker));
 }
 
 void RunRealProgramsTest::startedProgramHoldsNoDescriptorOfOurs() {
@@ -147,13 +140,13 @@ void RunRealProgramsTest::startedProgramHoldsNoDescriptorOfOurs() {
                               {Recorder() + QStringLiteral(" ") + marker});
   QVERIFY(store.Commit().ok);
   const QString leak = dir_.path() + QStringLiteral("/leak-marker");
-  WriteFile(leak, "x", false);
+  QVERIFY(WriteFile(leak, "x", kPlainFile));
   const int leaked = ::open(QFile::encodeName(leak).constData(), O_RDONLY);  // inheritable
   QVERIFY(leaked > 2);
 
   RunBatch(store, services_, QStringLiteral("Fds"));
   ::close(leaked);
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
+  QVERIFY(WaitForFile(marker));
   QFile fds(marker);
   QVERIFY(fds.open(QIODevice::ReadOnly));
   // "N -> target" lines; the shell's own descriptors (its script, its output) are allowed.

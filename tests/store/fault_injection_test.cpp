@@ -12,16 +12,14 @@
 
 #include "faulty_file_system.h"
 #include "store/file_settings_store.h"
+#include "store_test_folder.h"
 
 using quorvenex::CommitResult;
 using quorvenex::FileSettingsStore;
-using quorvenex::testing::FaultyFileSystem;
+using namespace quorvenex::testing;
 using Call = FaultyFileSystem::Call;
 
 namespace {
-
-const QString kApp = QStringLiteral("Quorvenex");
-const QString kProgram = QStringLiteral("Program");
 
 enum class Step { kOpenTemporary, kWrite, kFsyncFile, kRename, kFsyncFolder, kFlock, kMkdir };
 
@@ -29,31 +27,11 @@ enum class Step { kOpenTemporary, kWrite, kFsyncFile, kRename, kFsyncFolder, kFl
 
 Q_DECLARE_METATYPE(Step)
 
-class FaultInjectionTest : public QObject {
+class FaultInjectionTest : public QObject, private StoreTestFolder {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> temp_;
-
-  QString Home() const { return temp_->filePath(QStringLiteral("config")); }
-  QString Folder() const { return Home() + u'/' + kApp; }
-  QString FilePath() const { return Folder() + QStringLiteral("/settings.ini"); }
-
-  QByteArray FileBytes() const {
-    QFile file(FilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-
-  static void Commit(FileSettingsStore& store) {
-    const CommitResult result = store.Commit();
-    QVERIFY2(result.ok, qPrintable(result.Message()));
-  }
-
  private Q_SLOTS:
-  void init() {
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-  }
+  void init() { QVERIFY(MakeTemporaryFolder()); }
 
   void failedStepKeepsOldFile_data() {
     QTest::addColumn<Step>("step");

@@ -17,16 +17,14 @@
 #include "awkward_texts.h"
 #include "faulty_file_system.h"
 #include "store/file_settings_store.h"
+#include "store_test_folder.h"
 
 using quorvenex::CommitResult;
 using quorvenex::FileSettingsStore;
-using quorvenex::testing::FaultyFileSystem;
+using namespace quorvenex::testing;
 using Call = FaultyFileSystem::Call;
 
 namespace {
-
-const QString kApp = QStringLiteral("Quorvenex");
-const QString kProgram = QStringLiteral("Program");
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -38,22 +36,12 @@ mode_t ModeOf(const QString& path) {
 
 }  // namespace
 
-class FileSettingsStoreTest : public QObject {
+class FileSettingsStoreTest : public QObject, private StoreTestFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
-
-  QString Home() const { return temp_->filePath(QStringLiteral("config")); }
-  QString Folder() const { return Home() + u'/' + kApp; }
-  QString FilePath() const { return Folder() + QStringLiteral("/settings.ini"); }
   std::unique_ptr<FileSettingsStore> Fresh() const {
     return std::make_unique<FileSettingsStore>(Home());
-  }
-
-  QByteArray FileBytes() const {
-    QFile file(FilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
   void PutFile(const QByteArray& bytes) const {
@@ -61,16 +49,6 @@ class FileSettingsStoreTest : public QObject {
     QFile file(FilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-  }
-
-  QStringList FolderEntries() const {
-    return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                    QDir::Name);
-  }
-
-  static void Commit(FileSettingsStore& store) {
-    const CommitResult result = store.Commit();
-    QVERIFY2(result.ok, qPrintable(result.Message()));
   }
 
   static void RunHelper(const QStringList& args) {
@@ -82,10 +60,7 @@ class FileSettingsStoreTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-  }
+  void init() { QVERIFY(MakeTemporaryFolder()); }
 
   void defaultConfigHome() {
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");

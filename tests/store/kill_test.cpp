@@ -13,13 +13,14 @@
 
 #include "store/file_settings_store.h"
 #include "store/ini_format.h"
+#include "store_test_folder.h"
 
 using quorvenex::CommitResult;
 using quorvenex::FileSettingsStore;
+using namespace quorvenex::testing;
 
 namespace {
 
-const QString kApp = QStringLiteral("Quorvenex");
 const QString kHelper = QStringLiteral(QUORVENEX_STORE_HELPER);
 
 // What a killed "generations" helper had announced.
@@ -52,23 +53,13 @@ bool WaitForLine(QProcess& process, const QByteArray& text, QByteArray& output) 
 
 }  // namespace
 
-class KillTest : public QObject {
+class KillTest : public QObject, private StoreTestFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
-
-  QString Home() const { return temp_->filePath(QStringLiteral("config")); }
-  QString Folder() const { return Home() + u'/' + kApp; }
-  QString FilePath() const { return Folder() + QStringLiteral("/settings.ini"); }
-
   QStringList Temporaries() const {
     return QDir(Folder()).entryList({QStringLiteral("settings.ini.tmp-*")},
                                     QDir::Files | QDir::Hidden);
-  }
-  QStringList Entries() const {
-    return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                    QDir::Name);
   }
 
   // The file holds `sections` x `keys` entries, all of one generation, which it returns (0
@@ -99,10 +90,7 @@ class KillTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    temp_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(temp_->isValid());
-  }
+  void init() { QVERIFY(MakeTemporaryFolder()); }
 
   // A helper commits ever new generations of a large store and is killed at random moments;
   // a new helper carries on after each kill.
@@ -181,7 +169,7 @@ class KillTest : public QObject {
     const CommitResult result = store.Commit();
     QVERIFY2(result.ok, qPrintable(result.Message()));
     QCOMPARE(WholeGeneration(kSections, kKeys), announced.started + 1);
-    QCOMPARE(Entries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
   }
 
   // A process killed while it holds the lock in the middle of a commit: the commit waiting
@@ -214,7 +202,7 @@ class KillTest : public QObject {
     QCOMPARE(fresh.ReadValue(kApp, QStringLiteral("Dead"), QStringLiteral("Key"),
                              QStringLiteral("absent")),
              QStringLiteral("absent"));
-    QCOMPARE(Entries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
   }
 };
 

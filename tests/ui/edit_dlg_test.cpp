@@ -26,14 +26,14 @@
 #include "platform/file_chooser.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
+#include "test_files.h"
 #include "ui/edit_dlg.h"
 
 using quorvenex::EditDlg;
 using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
-using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using namespace quorvenex::testing;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -99,6 +99,19 @@ bool ShowActive(QWidget* dlg) {
 QLineEdit* InPlaceEditor(QWidget* dlg) {
   QTreeWidget* list = List(dlg);
   return qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+}
+
+// Waits for the in-place editor of the current row; nullptr when none comes up in time.
+QLineEdit* WaitForInPlaceEditor(QWidget* dlg) {
+  return QTest::qWaitFor([dlg] { return InPlaceEditor(dlg) != nullptr; }) ? InPlaceEditor(dlg)
+                                                                          : nullptr;
+}
+
+// Selects `row` and starts editing it in place with F2; returns the editor, or nullptr.
+QLineEdit* EditRowInPlace(QWidget* dlg, int row) {
+  SelectRow(dlg, row);
+  QTest::keyClick(List(dlg), Qt::Key_F2);
+  return WaitForInPlaceEditor(dlg);
 }
 
 // Answers ChooseFile with the real chooser, as the program does.
@@ -441,8 +454,8 @@ class EditDlgTest : public QObject {
     } else {
       QTest::keyClick(list, Qt::Key_F2);
     }
-    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
-    QLineEdit* editor = InPlaceEditor(dlg.get());
+    QLineEdit* editor = WaitForInPlaceEditor(dlg.get());
+    QVERIFY(editor != nullptr);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, typed);
@@ -465,10 +478,8 @@ class EditDlgTest : public QObject {
     SeedBatch(store_, QStringLiteral("Work"), {item});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
-    SelectRow(dlg.get(), 0);
-    QTest::keyClick(List(dlg.get()), Qt::Key_F2);
-    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
-    QLineEdit* editor = InPlaceEditor(dlg.get());
+    QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
+    QVERIFY(editor != nullptr);
     editor->end(false);
     QTest::keyClicks(editor, QStringLiteral("b"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -498,10 +509,8 @@ class EditDlgTest : public QObject {
     SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
-    SelectRow(dlg.get(), 0);
-    QTest::keyClick(List(dlg.get()), Qt::Key_F2);
-    QTRY_VERIFY(InPlaceEditor(dlg.get()) != nullptr);
-    QLineEdit* editor = InPlaceEditor(dlg.get());
+    QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
+    QVERIFY(editor != nullptr);
     editor->setText(QStringLiteral("/bin/typed"));
     QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // A button pressed by its accelerator clicks a moment later.
@@ -627,10 +636,7 @@ class EditDlgTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString first = dir.filePath(QStringLiteral("first tool"));
-    QFile file(first);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(WriteFile(first, {}, kExecutableFile));
 
     RealChooserServices services;
     EditDlg dlg(store_, services, [this] { return selected_; });

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace quorvenex::testing {
+
+// How a program run to its end went.
+struct ProcessRun {
+  int status = -1;  // the exit code of a normal exit; -1 otherwise
+  QByteArray out;
+  QByteArray err;  // what it wrote, or why it did not start or end
+};
+
+// Runs `program` with `arguments` in `environment` and waits up to `timeout_ms` for it to end;
+// one that is still running then is killed, with a warning.
+ProcessRun RunProcess(const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment, int timeout_ms);
+
+}  // namespace quorvenex::testing
