@@ -111,6 +111,13 @@ void RunRealProgramsTest::hostileItemIsStartedOrReported_data() {
   QTest::newRow("missing program") << d + QStringLiteral("/missing --flag") << false;
   QTest::newRow("bare word not in PATH") << QStringLiteral("no-such-program-here") << false;
   QTest::newRow("program that exits at once") << QStringLiteral("/bin/false") << true;
+  // Every space would start a search for a longer program path.
+  QTest::newRow("50 000 spaces") << QStringLiteral("/bin/true") +
+                                        QStringLiteral(" a").repeated(50000)
+                                 << true;
+  // A NUL would cut the program name short and start /bin/true instead.
+  QTest::newRow("NUL in the program")
+      << QStringLiteral("/bin/true") + QChar(u'\0') + QStringLiteral("/missing") << false;
 }
 
 void RunRealProgramsTest::hostileItemIsStartedOrReported() {
