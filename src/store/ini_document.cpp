@@ -78,8 +78,9 @@ qsizetype IniDocument::SectionFor(const QString& name) {
 }
 
 bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-  const bool new_section = !HasSection(section);
+  const size_t sections_before = sections_.size();
   const auto position = static_cast<size_t>(SectionFor(section));
+  const bool new_section = sections_.size() != sections_before;
   Section& s = sections_[position];
   auto& keys = key_index_[position];
   FoldedName folded{key};
