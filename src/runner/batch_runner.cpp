@@ -14,12 +14,8 @@ QString NotFoundNotice(const QString& command) {
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name) {
   RunSummary summary;
   store.Reload();
-  const QString app = QString::fromLatin1(batch_store::kApplication);
-  const int count = batch_store::ParseCount(
-      store.ReadValue(app, name, QStringLiteral("NumItems"), QStringLiteral("0")));
-  auto item = [&](int n) {
-    return store.ReadValue(app, name, QStringLiteral("Item") + QString::number(n), QString());
-  };
+  const int count = batch_store::ReadItemCount(store, name);
+  auto item = [&](int n) { return batch_store::ReadItem(store, name, n); };
   // The last item that will be started, so that a start-up token given to us goes to it.
   int last = count;
   while (last > 0 && item(last).isEmpty()) --last;

@@ -65,12 +65,19 @@ void SaveBatchList(SettingsStore& store, const QStringList& list) {
   }
 }
 
+int ReadItemCount(SettingsStore& store, const QString& name) {
+  return ParseCount(store.ReadValue(App(), name, QStringLiteral("NumItems"), QStringLiteral("0")));
+}
+
+QString ReadItem(SettingsStore& store, const QString& name, int n) {
+  return store.ReadValue(App(), name, Ordinal("Item", n), QString());
+}
+
 QStringList LoadBatchItems(SettingsStore& store, const QString& name) {
   QStringList items;
-  const int count =
-      ParseCount(store.ReadValue(App(), name, QStringLiteral("NumItems"), QStringLiteral("0")));
+  const int count = ReadItemCount(store, name);
   for (int n = 1; n <= count; ++n) {
-    QString item = store.ReadValue(App(), name, Ordinal("Item", n), QString());
+    QString item = ReadItem(store, name, n);
     if (!item.isEmpty()) items.append(std::move(item));
   }
   return items;

@@ -29,6 +29,12 @@ void LoadBatchList(SettingsStore& store, QStringList& list);
 // Writes "NumBatches" and then "Batch1" onwards from `list`. Higher keys stay untouched.
 void SaveBatchList(SettingsStore& store, const QStringList& list);
 
+// The stored count of batch `name`'s items ("NumItems", read as a count; 0 when missing).
+int ReadItemCount(SettingsStore& store, const QString& name);
+
+// The n-th item of batch `name` ("Item" + n), counted from 1; empty when missing.
+QString ReadItem(SettingsStore& store, const QString& name, int n);
+
 // The items of batch `name`, in stored order, empty and missing ones left out.
 QStringList LoadBatchItems(SettingsStore& store, const QString& name);
 
