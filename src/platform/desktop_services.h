@@ -9,6 +9,14 @@ class QObject;
 
 namespace quorvenex {
 
+// The application title: the main window's caption, and the title of every message box shown
+// without one of its own.
+inline constexpr char kApplicationTitle[] = "Quorvenex 1.0";
+
+// Window geometry is given in twips (1/1440 inch); on screen a logical pixel is 15 twips (Qt
+// scales logical pixels for high-density screens).
+inline constexpr int kTwipsPerPixel = 15;
+
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kNone, kQuestion };
 // Values as the original platform numbers them; callers test only for kNo.
@@ -41,8 +49,8 @@ class DesktopServices {
   // the application title "Quorvenex 1.0". A notice is kOk with kNone; a confirmation is
   // kYesNo with kQuestion and Yes as the default button. Where no display can be opened
   // the text goes to standard error as one line and kOk comes back.
-  virtual MessageAnswer ShowMessage(const QString& text, MessageButtons buttons,
-                                    MessageIcon icon, const QString& title) = 0;
+  virtual MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                    const QString& title) = 0;
 
   // Shows the modal file-open chooser owned by `owner` (titled "Choose Item"; one chooser
   // per owner, living as long as the owner, starting at the last file it returned). Returns

@@ -13,8 +13,6 @@ namespace quorvenex {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
@@ -30,7 +28,7 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
   if (!HaveWidgets()) return std::nullopt;
   const bool question = buttons == MessageButtons::kYesNo;
   QMessageBox box(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
-                  title.isEmpty() ? QStringLiteral("Quorvenex 1.0") : title, text,
+                  title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text,
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   // Texts carry file names and batch names, never markup.

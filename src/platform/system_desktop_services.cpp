@@ -14,8 +14,6 @@ namespace quorvenex {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 // Writes all of `bytes` to standard error in as few calls as the system allows, so that the
 // line is not mixed with others' output.
 void WriteToStandardError(const QByteArray& bytes) {
@@ -65,7 +63,7 @@ MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageBut
   line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  const QString shown_title = title.isEmpty() ? QStringLiteral("Quorvenex 1.0") : title;
+  const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
   WriteToStandardError(
       (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;

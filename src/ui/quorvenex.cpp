@@ -26,7 +26,6 @@ namespace quorvenex {
 
 namespace {
 
-const char kCaption[] = "Quorvenex 1.0";
 const char kInstructions[] =
     "Please choose a batch to load and click Run.  If you want to modify a batch, click "
     "Modify.";
@@ -71,7 +70,7 @@ Quorvenex::~Quorvenex() = default;
 
 void Quorvenex::BuildControls() {
   setObjectName(QStringLiteral("Quorvenex"));
-  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setWindowIcon(AppIcon());
   // A normal top-level window with a fixed border: minimize and close, no maximize.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

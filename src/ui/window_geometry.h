@@ -2,15 +2,11 @@
 
 #include <QRect>
 
+#include "platform/desktop_services.h"
+
 class QWidget;
 
 namespace quorvenex {
-
-class DesktopServices;
-
-// Window geometry is given in twips; on screen a logical pixel is 15 twips (Qt scales logical
-// pixels for high-density screens).
-inline constexpr int kTwipsPerPixel = 15;
 
 // `twips` in logical pixels, truncated.
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
