@@ -17,6 +17,7 @@
 #include "store/batch_store.h"
 #include "store/settings_store.h"
 #include "ui/full_text_delegate.h"
+#include "ui/help_launch.h"
 #include "ui/image_list.h"
 #include "ui/window_geometry.h"
 
@@ -209,11 +210,6 @@ void EditDlg::RemoveClick() {
   delete row;
 }
 
-void EditDlg::HelpClick() {
-  if (!services_.OpenHelp(HelpFilePath(services_))) {
-    services_.ShowMessage(QStringLiteral("The help viewer could not be started."),
-                          MessageButtons::kOk, MessageIcon::kNone, QString());
-  }
-}
+void EditDlg::HelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }
 
 }  // namespace quorvenex
