@@ -11,18 +11,14 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "platform/gui_module.h"
+
 namespace quorvenex {
 
 DisplayProbe::Choice DisplayProbe::Probe(Use use) {
   const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
   if (!requested.trimmed().isEmpty()) {
-    if (use == Use::kMessage) {
-      // "offscreen;xcb" falls back as listed; options follow a colon.
-      for (const QByteArray& entry : requested.split(';')) {
-        const QByteArray name = entry.split(':').first().trimmed();
-        if (name == "offscreen" || name == "minimal") return Choice{};
-      }
-    }
+    if (use == Use::kMessage && GuiModule::NamesInvisiblePlatform(requested)) return Choice{};
     return Choice{true, QByteArray()};
   }
   if (X11Answers()) return Choice{true, QByteArrayLiteral("xcb")};

@@ -16,9 +16,7 @@ bool DisplayNamed() {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     return false;
   }
-  // The platform name may carry options after a colon ("offscreen:fontengine=...").
-  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0);
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  return !GuiModule::NamesInvisiblePlatform(qgetenv("QT_QPA_PLATFORM"));
 }
 
 }  // namespace
@@ -77,6 +75,14 @@ std::optional<MessageAnswer> GuiModule::ShowMessage(const QString& text, Message
 }
 
 std::optional<QString> GuiModule::ChooseFile(QObject*) { return std::nullopt; }
+
+bool GuiModule::NamesInvisiblePlatform(const QByteArray& qt_qpa_platform) {
+  for (const QByteArray& entry : qt_qpa_platform.split(';')) {
+    const QByteArray name = entry.split(':').first().trimmed();
+    if (name == "offscreen" || name == "minimal") return true;
+  }
+  return false;
+}
 
 void GuiModule::SetHelpFile(const QString&) {}
 

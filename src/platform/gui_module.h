@@ -35,6 +35,10 @@ class GuiModule : public WindowedServices {
   // Nothing: command-line mode places no windows.
   std::optional<QSize> ScreenSize() override;
 
+  // Whether a QT_QPA_PLATFORM value names a platform that draws nowhere (offscreen,
+  // minimal) in any entry of its fallback list ("offscreen;xcb"; options after a colon).
+  static bool NamesInvisiblePlatform(const QByteArray& qt_qpa_platform);
+
  private:
   using MainFunction = int (*)(int, char**);
   using ShowMessageFunction = int (*)(const char*, int, int, const char*);
