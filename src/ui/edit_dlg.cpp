@@ -19,6 +19,7 @@
 #include "ui/full_text_delegate.h"
 #include "ui/help_launch.h"
 #include "ui/image_list.h"
+#include "ui/report_list.h"
 #include "ui/window_geometry.h"
 
 namespace quorvenex {
@@ -79,20 +80,12 @@ void EditDlg::CreateControls() {
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setGeometry(TwipsRect(0, 0, 3435, 435));
 
-  list_view1_ = new QTreeWidget(this);
+  list_view1_ = new ReportList(QStringLiteral("Batch Item"), this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
-  list_view1_->setColumnCount(1);
-  list_view1_->setHeaderLabels({QStringLiteral("Batch Item")});
   list_view1_->header()->setStretchLastSection(false);
   list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
-  list_view1_->setRootIsDecorated(false);
-  list_view1_->setItemsExpandable(false);
-  list_view1_->setUniformRowHeights(true);
-  list_view1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_view1_->setIconSize(QSize(16, 16));
-  list_view1_->setEditTriggers(QAbstractItemView::SelectedClicked |
-                               QAbstractItemView::EditKeyPressed);
+  list_view1_->SetRowPicture(image_list1_->Picture(1));
   list_view1_->setItemDelegate(new FullTextDelegate(list_view1_));
 
   cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
@@ -142,30 +135,9 @@ void EditDlg::ProcessBatchFiles() {
   rows.reserve(std::min(items.size(), room));
   for (const QString& item : items) {
     if (rows.size() >= room) break;
-    rows.append(NewRow(item));
+    rows.append(list_view1_->NewRow(item));
   }
   list_view1_->addTopLevelItems(rows);
-}
-
-QTreeWidgetItem* EditDlg::NewRow(const QString& text) const {
-  auto* row = new QTreeWidgetItem(QStringList{text});
-  row->setIcon(0, image_list1_->Picture(1));
-  row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-                Qt::ItemNeverHasChildren);
-  return row;
-}
-
-QTreeWidgetItem* EditDlg::SelectedRow() const {
-  const QList<QTreeWidgetItem*> selected = list_view1_->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QStringList EditDlg::RowTexts() const {
-  QStringList texts;
-  const int count = list_view1_->topLevelItemCount();
-  texts.reserve(count);
-  for (int i = 0; i < count; ++i) texts.append(list_view1_->topLevelItem(i)->text(0));
-  return texts;
 }
 
 void EditDlg::OkClick() {
@@ -178,7 +150,7 @@ void EditDlg::OkClick() {
   // Read now, not at load: the name the batch has as the dialog closes.
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (name) {
-    batch_store::SaveBatchItems(store_, *name, RowTexts());
+    batch_store::SaveBatchItems(store_, *name, list_view1_->RowTexts());
     CommitOrReport(store_, services_);
   }
   accept();
@@ -188,11 +160,11 @@ void EditDlg::AddClick() {
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
-  list_view1_->addTopLevelItem(NewRow(*path));
+  list_view1_->addTopLevelItem(list_view1_->NewRow(*path));
 }
 
 void EditDlg::EditClick() {
-  QTreeWidgetItem* row = SelectedRow();
+  QTreeWidgetItem* row = list_view1_->SelectedRow();
   if (row == nullptr) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
@@ -201,7 +173,7 @@ void EditDlg::EditClick() {
 
 void EditDlg::RemoveClick() {
   // With nothing selected there is nothing to ask about.
-  QTreeWidgetItem* row = SelectedRow();
+  QTreeWidgetItem* row = list_view1_->SelectedRow();
   if (row == nullptr) return;
   const MessageAnswer answer = services_.ShowMessage(
       QStringLiteral("Are you sure you want to remove this item?"), MessageButtons::kYesNo,

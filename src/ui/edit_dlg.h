@@ -9,13 +9,12 @@
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quorvenex {
 
 class DesktopServices;
 class ImageList;
+class ReportList;
 class SettingsStore;
 
 // The modal Edit Batch dialog: shows, adds, replaces, removes and edits the items of the
@@ -41,9 +40,6 @@ class EditDlg : public QDialog {
   // gives up that room, so the client area keeps its size.
   void FitLabel();
   void CenterOnScreenAtLoad();
-  QTreeWidgetItem* NewRow(const QString& text) const;
-  QTreeWidgetItem* SelectedRow() const;
-  QStringList RowTexts() const;
 
   // One handler per button's click.
   void OkClick();
@@ -58,7 +54,7 @@ class EditDlg : public QDialog {
 
   ImageList* image_list1_ = nullptr;
   QLabel* label1_ = nullptr;
-  QTreeWidget* list_view1_ = nullptr;
+  ReportList* list_view1_ = nullptr;
   QPushButton* cmd_ok_ = nullptr;
   QPushButton* cmd_cancel_ = nullptr;
   QPushButton* cmd_add_ = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/help_launch.h"
 #include "ui/image_list.h"
 #include "ui/label_edit_delegate.h"
+#include "ui/report_list.h"
 #include "ui/termination_signals.h"
 #include "ui/window_geometry.h"
 #include "ui/wrapping_check_box.h"
@@ -88,19 +89,11 @@ void Quorvenex::BuildControls() {
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setGeometry(TwipsRect(60, 60, 5235, 435));
 
-  list_view1_ = new QTreeWidget(this);
+  list_view1_ = new ReportList(QStringLiteral("Batch Name"), this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(60, 540, 5235, 3495));
-  list_view1_->setColumnCount(1);
-  list_view1_->setHeaderLabels({QStringLiteral("Batch Name")});
   list_view1_->header()->setSectionsMovable(false);
-  list_view1_->setRootIsDecorated(false);
-  list_view1_->setItemsExpandable(false);
-  list_view1_->setUniformRowHeights(true);
-  list_view1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_view1_->setEditTriggers(QAbstractItemView::SelectedClicked |
-                               QAbstractItemView::EditKeyPressed);
-  list_view1_->setIconSize(QSize(16, 16));
+  list_view1_->SetRowPicture(image_list1_->Picture(1));
   label_editor_ = new LabelEditDelegate(list_view1_);
   label_editor_->Attach(list_view1_);
 
@@ -163,7 +156,7 @@ void Quorvenex::FormLoad() {
   chk_minrun_->setChecked(state.minimize_on_run);
   QList<QTreeWidgetItem*> rows;
   rows.reserve(state.batch_names.size());
-  for (const QString& name : state.batch_names) rows.append(NewRow(name));
+  for (const QString& name : state.batch_names) rows.append(list_view1_->NewRow(name));
   list_view1_->addTopLevelItems(rows);
 
   list_view1_->setFocus();
@@ -193,30 +186,11 @@ void Quorvenex::CloseOnRequest() {
 }
 
 std::optional<QString> Quorvenex::SelectedBatch() const {
-  if (const QTreeWidgetItem* item = SelectedItem()) return item->text(0);
+  if (const QTreeWidgetItem* item = list_view1_->SelectedRow()) return item->text(0);
   return std::nullopt;
 }
 
-QStringList Quorvenex::BatchNames() const {
-  QStringList names;
-  const int count = list_view1_->topLevelItemCount();
-  names.reserve(count);
-  for (int i = 0; i < count; ++i) names.append(list_view1_->topLevelItem(i)->text(0));
-  return names;
-}
-
-QTreeWidgetItem* Quorvenex::SelectedItem() const {
-  const QList<QTreeWidgetItem*> selected = list_view1_->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-QTreeWidgetItem* Quorvenex::NewRow(const QString& name) const {
-  auto* item = new QTreeWidgetItem(QStringList{name});
-  item->setIcon(0, image_list1_->Picture(1));
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
-                 Qt::ItemNeverHasChildren);
-  return item;
-}
+QStringList Quorvenex::BatchNames() const { return list_view1_->RowTexts(); }
 
 void Quorvenex::CmdCloseClick() { close(); }
 
@@ -232,7 +206,7 @@ void Quorvenex::ListView1DblClick() {
 }
 
 void Quorvenex::CmdModifyClick() {
-  if (!SelectedItem()) return;
+  if (!list_view1_->SelectedRow()) return;
   EditDlg dlg(
       store_, services_, [this] { return SelectedBatch(); }, this);
   dlg.exec();
@@ -245,7 +219,8 @@ void Quorvenex::CmdNewClick() {
                           MessageIcon::kNone, QString());
     return;
   }
-  list_view1_->addTopLevelItem(NewRow(QString::fromLatin1(batch_store::kUntitledBatch)));
+  list_view1_->addTopLevelItem(
+      list_view1_->NewRow(QString::fromLatin1(batch_store::kUntitledBatch)));
 }
 
 void Quorvenex::CmdDeleteClick() {
@@ -253,7 +228,7 @@ void Quorvenex::CmdDeleteClick() {
       services_.ShowMessage(QString::fromLatin1(kDeleteQuestion), MessageButtons::kYesNo,
                             MessageIcon::kQuestion, QString::fromLatin1(kDeleteTitle));
   if (answer == MessageAnswer::kNo) return;
-  QTreeWidgetItem* item = SelectedItem();
+  QTreeWidgetItem* item = list_view1_->SelectedRow();
   if (!item) return;
   // A batch never edited has no section; that is no failure here. A removed section is made
   // durable at once, the list of names only at shutdown.

@@ -10,13 +10,12 @@
 class QCloseEvent;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quorvenex {
 
 class DesktopServices;
 class ImageList;
+class ReportList;
 class LabelEditDelegate;
 class SettingsStore;
 class WrappingCheckBox;
@@ -69,15 +68,12 @@ class Quorvenex : public QDialog {
   void ListView1AfterLabelEdit(const QPersistentModelIndex& index,
                                const std::optional<QString>& new_text);
 
-  QTreeWidgetItem* SelectedItem() const;
-  QTreeWidgetItem* NewRow(const QString& name) const;
-
   SettingsStore& store_;
   DesktopServices& services_;
   bool unloaded_ = false;
 
   QLabel* label1_ = nullptr;
-  QTreeWidget* list_view1_ = nullptr;
+  ReportList* list_view1_ = nullptr;
   QPushButton* cmd_close_ = nullptr;
   QPushButton* cmd_run_ = nullptr;
   QPushButton* cmd_modify_ = nullptr;
