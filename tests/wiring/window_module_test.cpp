@@ -19,10 +19,13 @@
 #include <elf.h>
 #include <unistd.h>
 
+#include "platform/module/window_module_abi.h"
+
 namespace {
 
-using MainFunction = int (*)(int, char**);
-using ShowMessageFunction = int (*)(const char*, int, int, const char*);
+namespace window_module = quorvenex::window_module;
+using quorvenex::MessageButtons;
+using quorvenex::MessageIcon;
 
 // The names a shared object exports: defined, global or weak, default or protected
 // visibility, from its dynamic symbol table.
@@ -73,8 +76,8 @@ class WindowModuleTest : public QObject {
 
  private:
   void* handle_ = nullptr;
-  MainFunction main_ = nullptr;
-  ShowMessageFunction show_message_ = nullptr;
+  window_module::MainFunction main_ = nullptr;
+  window_module::ShowMessageFunction show_message_ = nullptr;
 
   // Runs the module's main with only the program name, its standard error caught.
   int RunMain(QByteArray& error_output) {
@@ -98,16 +101,18 @@ class WindowModuleTest : public QObject {
   void initTestCase() {
     handle_ = ::dlopen(QUORVENEX_GUI_MODULE, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(handle_, ::dlerror());
-    main_ = reinterpret_cast<MainFunction>(::dlsym(handle_, "quorvenex_gui_main"));
-    show_message_ =
-        reinterpret_cast<ShowMessageFunction>(::dlsym(handle_, "quorvenex_gui_show_message"));
+    main_ =
+        reinterpret_cast<window_module::MainFunction>(::dlsym(handle_, window_module::kMainSymbol));
+    show_message_ = reinterpret_cast<window_module::ShowMessageFunction>(
+        ::dlsym(handle_, window_module::kShowMessageSymbol));
     QVERIFY(main_);
     QVERIFY(show_message_);
   }
 
   void exportsOnlyTheEntryPoints() {
     const QSet<QByteArray> exported = ExportedSymbols(QStringLiteral(QUORVENEX_GUI_MODULE));
-    QCOMPARE(exported, (QSet<QByteArray>{"quorvenex_gui_main", "quorvenex_gui_show_message"}));
+    QCOMPARE(exported,
+             (QSet<QByteArray>{window_module::kMainSymbol, window_module::kShowMessageSymbol}));
   }
 
   // Without a display neither entry point creates a QApplication (which would abort).
@@ -128,8 +133,13 @@ class WindowModuleTest : public QObject {
     SetVariable("DISPLAY", display);
     qunsetenv("WAYLAND_DISPLAY");
 
-    QCOMPARE(show_message_("A notice", 0, 0, ""), -1);
-    QCOMPARE(show_message_("Sure?", 1, 1, "Delete Batch"), -1);
+    const int no_display = static_cast<int>(window_module::Answer::kNoDisplay);
+    QCOMPARE(show_message_("A notice", window_module::EncodeButtons(MessageButtons::kOk),
+                           window_module::EncodeIcon(MessageIcon::kNone), ""),
+             no_display);
+    QCOMPARE(show_message_("Sure?", window_module::EncodeButtons(MessageButtons::kYesNo),
+                           window_module::EncodeIcon(MessageIcon::kQuestion), "Delete Batch"),
+             no_display);
     if (platform.isNull()) {
       QByteArray error_output;
       QCOMPARE(RunMain(error_output), 1);
