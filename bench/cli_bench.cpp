@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
   std::printf("command-line mode, 100 x /bin/true:        median %6.2f ms\n", q);
   std::printf("loop of 100 posix_spawn, no attributes:    median %6.2f ms  ratio %.3f\n", b, q / b);
   std::printf("loop of 100 posix_spawn, same attributes:  median %6.2f ms  ratio %.3f\n", s, q / s);
-  std::printf("(target: at most 1.15)\n");
   fs::remove_all(home);
   return 0;
 }
