@@ -22,21 +22,21 @@ void Check(bool holds, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace ini = quorvenex::ini_format;
-  const auto bytes = QByteArrayView(data, static_cast<qsizetype>(size));
-  const ini::ParseResult first = ini::Parse(bytes);
+  const ini::ParseResult first =
+      ini::Parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
   // Every section and key read can be looked up by its own name.
   for (const auto& section : first.document.Sections()) {
     Check(first.document.HasSection(section.name), "section not found by its name");
     for (const auto& entry : section.entries) {
-      const QString* value = first.document.Find(section.name, entry.key);
+      const std::optional<QString> value = first.document.Find(section.name, entry.key);
       Check(value && *value == entry.value, "key not found by its name");
     }
   }
 
   const QByteArray written = ini::Write(first.document);
   const ini::ParseResult second = ini::Parse(written);
-  Check(second.valid_utf8, "written file is not UTF-8");
+  Check(second.valid_encoding, "written file is not UTF-8");
   Check(second.document == first.document, "parse(write(parse(x))) != parse(x)");
   Check(ini::Write(second.document) == written, "write(parse(write(parse(x)))) != write(parse(x))");
   return 0;

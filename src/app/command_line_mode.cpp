@@ -8,14 +8,14 @@ namespace quorvenex {
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name) {
   const RunSummary summary = RunBatch(store, services, name);
-  const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
+  const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
   CommandLineOutcome outcome;
-  if (!state.batch_names.contains(name, Qt::CaseInsensitive)) {
+  if (!state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive)) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
                          QStringLiteral("\" in the batch list");
-  } else if (summary.failed > 0) {
+  } else if (summary.failed > 0 || summary.refused) {
     outcome.status = kExitItemFailed;
   }
   if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;

@@ -21,7 +21,8 @@ StartupState StartUp(SettingsStore& store) {
   StartupState state;
   store.Reload();
   state.minimize_on_run = batch_store::ReadMinimizeOnRun(store);
-  batch_store::LoadBatchList(store, state.batch_names);
+  state.minimize_on_run_stored = batch_store::MinimizeOnRunStored(store);
+  state.batch_list = ListEdits(batch_store::ReadBatchList(store));
   return state;
 }
 
@@ -33,10 +34,14 @@ bool CommitOrReport(SettingsStore& store, DesktopServices& services) {
   return result.ok;
 }
 
-bool ShutDown(SettingsStore& store, DesktopServices& services, bool minimize_on_run,
-              const QStringList& batch_names) {
-  batch_store::WriteMinimizeOnRun(store, minimize_on_run);
-  batch_store::SaveBatchList(store, batch_names);
+bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
+              bool minimize_on_run) {
+  if (minimize_on_run != state.minimize_on_run) {
+    batch_store::WriteMinimizeOnRun(store, minimize_on_run);
+  } else if (!state.minimize_on_run_stored) {
+    batch_store::FillMinimizeOnRun(store, minimize_on_run);
+  }
+  batch_store::SaveBatchList(store, state.batch_list);
   return CommitOrReport(store, services);
 }
 

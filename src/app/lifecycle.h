@@ -5,15 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/list_edits.h"
+
 namespace quorvenex {
 
 class DesktopServices;
 class SettingsStore;
 
-// What the start-up sequence restores from the store.
+// What the start-up sequence restores from the store, and what shutdown needs to write back
+// only what changed since.
 struct StartupState {
   bool minimize_on_run = false;
-  QStringList batch_names;
+  bool minimize_on_run_stored = false;  // "MinRun" existed
+  // The batch list as read; the window records its New, rename and Delete here.
+  ListEdits batch_list;
 };
 
 // The top-left corner, in twips, that centres a window of outer size `window` on a screen of
@@ -30,9 +35,12 @@ StartupState StartUp(SettingsStore& store);
 // whether the commit succeeded.
 bool CommitOrReport(SettingsStore& store, DesktopServices& services);
 
-// The shutdown sequence's store steps: writes "MinRun" and the batch list as one commit.
-// Returns false, after telling the user, when the commit failed.
-bool ShutDown(SettingsStore& store, DesktopServices& services, bool minimize_on_run,
-              const QStringList& batch_names);
+// The shutdown sequence's store steps, as one commit: "MinRun" when it differs from what
+// start-up read in `state`, the batch list's recorded changes replayed onto the stored list;
+// keys that were missing when read are filled in. Nothing else is written, so a change
+// another process made since start-up stays. Returns false, after telling the user, when the
+// commit failed.
+bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
+              bool minimize_on_run);
 
 }  // namespace quorvenex

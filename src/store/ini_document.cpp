@@ -1,128 +1,422 @@
 #include "store/ini_document.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+
+#include "store/ini_text.h"
 
 namespace quorvenex {
+namespace {
 
-size_t IniDocument::FoldedName::HashOf(const QString& text) noexcept {
-  size_t hash = 0xcbf29ce484222325ULL;
-  const QChar* c = text.constData();
-  const QChar* const end = c + text.size();
-  while (c < end) {
-    char32_t code = c->unicode();
-    ++c;
-    if (code < 0x80) {
-      if (code >= u'A' && code <= u'Z') code += u'a' - u'A';
-    } else {
-      if (QChar::isHighSurrogate(code) && c < end && c->isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(static_cast<char16_t>(code), c->unicode());
-        ++c;
-      }
-      code = QChar::toCaseFolded(code);
+// Sections with more entries than this get a hash table; smaller ones are searched in order.
+constexpr size_t kSmallSection = 8;
+
+char32_t Fold(char32_t c) {
+  if (c < 0x80) return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+  return QChar::toCaseFolded(c);
+}
+
+// The code points of UTF-16 text; an unpaired surrogate reads as U+FFFD, as in Qt's
+// case-insensitive comparison.
+class Utf16Points {
+ public:
+  Utf16Points(const char16_t* begin, const char16_t* end) : p_(begin), end_(end) {}
+  bool Done() const { return p_ == end_; }
+  char32_t Next() {
+    const char16_t c = *p_++;
+    if (c < 0xD800 || c > 0xDFFF) return c;
+    if (QChar::isHighSurrogate(c) && p_ != end_ && QChar::isLowSurrogate(*p_)) {
+      return QChar::surrogateToUcs4(c, *p_++);
     }
-    hash = (hash ^ code) * 0x100000001b3ULL;  // FNV-1a step
+    return 0xFFFD;
   }
-  // Final mix, so that names differing only in their last digits spread over the table.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdULL;
-  hash ^= hash >> 33;
+
+ private:
+  const char16_t* p_;
+  const char16_t* end_;
+};
+
+// The code points of valid UTF-8 text.
+class Utf8Points {
+ public:
+  Utf8Points(const char* begin, const char* end)
+      : p_(reinterpret_cast<const uchar*>(begin)), end_(reinterpret_cast<const uchar*>(end)) {}
+  bool Done() const { return p_ >= end_; }
+  char32_t Next() {
+    const uchar c = *p_++;
+    if (c < 0x80) return c;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    char32_t code = c & (0x3F >> more);
+    for (; more > 0 && p_ < end_; --more) code = (code << 6) | (*p_++ & 0x3F);
+    return code;
+  }
+
+ private:
+  const uchar* p_;
+  const uchar* end_;
+};
+
+// FNV-1a over the folded code points, then a final mix so that names differing only in their
+// last digits spread over the table.
+template <typename Points>
+uint32_t Hash(Points points) {
+  uint32_t hash = 2166136261u;
+  while (!points.Done()) hash = (hash ^ Fold(points.Next())) * 16777619u;
+  hash ^= hash >> 16;
+  hash *= 0x85ebca6bu;
+  hash ^= hash >> 13;
+  hash *= 0xc2b2ae35u;
+  hash ^= hash >> 16;
   return hash;
 }
 
-bool IniDocument::FoldedName::Equals(const FoldedName& other) const noexcept {
-  // Settles ASCII text here and leaves the rest to Qt's comparison.
-  const qsizetype common = std::min(text.size(), other.text.size());
-  const char16_t* a = reinterpret_cast<const char16_t*>(text.constData());
-  const char16_t* b = reinterpret_cast<const char16_t*>(other.text.constData());
-  for (qsizetype i = 0; i < common; ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x >= 0x80 || y >= 0x80) return text.compare(other.text, Qt::CaseInsensitive) == 0;
-    if (x >= u'A' && x <= u'Z') x += u'a' - u'A';
-    if (y >= u'A' && y <= u'Z') y += u'a' - u'A';
-    if (x != y) return false;
+template <typename A, typename B>
+bool FoldedEqual(A a, B b) {
+  while (!a.Done() && !b.Done()) {
+    const char32_t x = a.Next();
+    const char32_t y = b.Next();
+    if (x != y && Fold(x) != Fold(y)) return false;
   }
-  return text.size() == other.text.size();
+  return a.Done() && b.Done();
 }
 
-qsizetype IniDocument::Position(const QString& section) const {
-  // Callers mostly work through one section at a time.
-  if (last_position_ >= 0 && sections_[static_cast<size_t>(last_position_)].name == section) {
-    return last_position_;
+Utf16Points PointsOf(QStringView text) {
+  const auto* begin = reinterpret_cast<const char16_t*>(text.data());
+  return Utf16Points(begin, begin + text.size());
+}
+
+// Capacity for a table of `entries`: a power of two, at most half full.
+size_t TableSize(size_t entries) { return std::bit_ceil(std::max<size_t>(16, entries * 2)); }
+
+void Insert(std::vector<uint32_t>& table, uint32_t hash, size_t index) {
+  const size_t mask = table.size() - 1;
+  size_t slot = hash & mask;
+  while (table[slot] != 0) slot = (slot + 1) & mask;
+  table[slot] = static_cast<uint32_t>(index + 1);
+}
+
+}  // namespace
+
+// An asked name or key: UTF-16 text, or UTF-8 text (ASCII when composed from a word and a
+// number), and its hash.
+class IniDocument::Key {
+ public:
+  explicit Key(QStringView text)
+      : utf16_(true), data16_(text.utf16()), size_(text.size()), hash_(Hash(PointsOf(text))) {}
+  Key(const char* utf8, qsizetype size)
+      : utf16_(false), data8_(utf8), size_(size), hash_(Hash(Utf8Points(utf8, utf8 + size))) {}
+
+  uint32_t hash() const { return hash_; }
+
+  template <typename Points>
+  bool Equals(Points other) const {
+    if (utf16_) {
+      const auto* begin = reinterpret_cast<const char16_t*>(data16_);
+      return FoldedEqual(Utf16Points(begin, begin + size_), other);
+    }
+    return FoldedEqual(Utf8Points(data8_, data8_ + size_), other);
   }
-  const auto it = section_index_.constFind(FoldedName{section});
-  if (it == section_index_.constEnd()) return -1;
-  last_position_ = *it;
-  return *it;
+
+ private:
+  bool utf16_;
+  const char16_t* data16_ = nullptr;
+  const char* data8_ = nullptr;
+  qsizetype size_;
+  uint32_t hash_;
+};
+
+namespace {
+
+// "word" + n, in `buffer`.
+class NumberedKey {
+ public:
+  NumberedKey(QLatin1StringView word, int n) {
+    size_ = std::min<qsizetype>(word.size(), kWordRoom);
+    std::copy_n(word.data(), size_, buffer_.data());
+    const auto end = std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), n).ptr;
+    size_ = end - buffer_.data();
+  }
+  const char* data() const { return buffer_.data(); }
+  qsizetype size() const { return size_; }
+
+ private:
+  static constexpr qsizetype kWordRoom = 48;
+  std::array<char, kWordRoom + 12> buffer_{};
+  qsizetype size_ = 0;
+};
+
+}  // namespace
+
+IniDocument::IniDocument() = default;
+IniDocument::~IniDocument() = default;
+IniDocument::IniDocument(const IniDocument&) = default;
+IniDocument::IniDocument(IniDocument&&) noexcept = default;
+IniDocument& IniDocument::operator=(const IniDocument&) = default;
+IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
+
+IniDocument::Text IniDocument::Own(const QString& text) {
+  owned_.push_back(text);
+  Text t;
+  t.at = static_cast<uint32_t>(owned_.size() - 1);
+  return t;
 }
 
-const QString* IniDocument::Find(const QString& section, const QString& key) const {
-  const qsizetype position = Position(section);
-  if (position < 0) return nullptr;
-  const auto& keys = key_index_[static_cast<size_t>(position)];
-  const auto k = keys.constFind(FoldedName{key});
-  if (k == keys.constEnd()) return nullptr;
-  return &sections_[static_cast<size_t>(position)].entries[*k].value;
+IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind) const {
+  Text t;
+  t.at = static_cast<uint32_t>(at);
+  t.size_kind = static_cast<uint32_t>(size) | (uint32_t{kind} << Text::kKindShift);
+  return t;
 }
 
-bool IniDocument::HasSection(const QString& section) const { return Position(section) >= 0; }
+void IniDocument::Assign(Text& text, const QString& value) {
+  if (text.kind() == kOwned) {
+    owned_[text.at] = value;  // the slot is reused, so rewriting a value costs no memory
+  } else {
+    text = Own(value);
+  }
+}
 
-qsizetype IniDocument::SectionFor(const QString& name) {
-  const qsizetype found = Position(name);
+QString IniDocument::Decode(const Text& text) const {
+  switch (text.kind()) {
+    case kPlain:
+      return ini_text::FromUtf8(bytes_.constData() + text.at, text.size());
+    case kEscaped:
+      return ini_text::Unescape(ini_text::FromUtf8(bytes_.constData() + text.at, text.size()));
+    case kOwned:
+      break;
+  }
+  return owned_[text.at];
+}
+
+const QString* IniDocument::View(const Text& text, QString& scratch) const {
+  if (text.kind() == kOwned) return &owned_[text.at];
+  if (text.kind() == kPlain) {
+    // Widened in place when ASCII, which most values are: no allocation once `scratch` has
+    // grown to the longest value.
+    const char* begin = bytes_.constData() + text.at;
+    const qsizetype size = text.size();
+    scratch.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(scratch.data());
+    for (qsizetype i = 0; i < size; ++i) {
+      const auto c = static_cast<uchar>(begin[i]);
+      if (c >= 0x80) {
+        scratch = ini_text::FromUtf8(begin, size);
+        return &scratch;
+      }
+      out[i] = c;
+    }
+    return &scratch;
+  }
+  scratch = Decode(text);
+  return &scratch;
+}
+
+bool IniDocument::Matches(const Key& key, const Text& text) const {
+  if (text.kind() == kOwned) return key.Equals(PointsOf(owned_[text.at]));
+  if (text.kind() == kPlain) {
+    const char* begin = bytes_.constData() + text.at;
+    return key.Equals(Utf8Points(begin, begin + text.size()));
+  }
+  const QString decoded = Decode(text);
+  return key.Equals(PointsOf(decoded));
+}
+
+IniDocument::Key IniDocument::KeyOf(const Text& text) const {
+  // Names and keys are plain or owned; the parser resolves the others.
+  if (text.kind() == kPlain) return Key(bytes_.constData() + text.at, text.size());
+  return Key(QStringView(owned_[text.at]));
+}
+
+qsizetype IniDocument::AddParsedSection(Text name) {
+  const Key key = KeyOf(name);
+  const qsizetype found = FindSection(key);
+  return found >= 0 ? found : AppendSection(name, key.hash());
+}
+
+qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
+  StoredSection section;
+  section.name = name;
+  section.hash = hash;
+  sections_.push_back(std::move(section));
+  const size_t count = sections_.size();
+  if (count * 2 > section_table_.size()) {
+    RebuildSectionTable();
+  } else {
+    Insert(section_table_, hash, count - 1);
+  }
+  return static_cast<qsizetype>(count - 1);
+}
+
+void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value) {
+  StoredSection& stored = sections_[static_cast<size_t>(section)];
+  const Key asked = KeyOf(key);
+  const qsizetype found = FindEntry(stored, asked);
+  if (found >= 0) {
+    stored.entries[static_cast<size_t>(found)].value = value;
+    return;
+  }
+  AppendEntry(stored, StoredEntry{key, value, asked.hash()});
+}
+
+void IniDocument::ShrinkToFit() {
+  for (StoredSection& section : sections_) {
+    if (section.entries.capacity() > section.entries.size() + section.entries.size() / 4 + 4) {
+      section.entries.shrink_to_fit();
+    }
+  }
+}
+
+qsizetype IniDocument::FindSection(const Key& name) const {
+  if (section_table_.empty()) return -1;
+  const size_t mask = section_table_.size() - 1;
+  for (size_t slot = name.hash() & mask; section_table_[slot] != 0; slot = (slot + 1) & mask) {
+    const size_t index = section_table_[slot] - 1;
+    const StoredSection& section = sections_[index];
+    if (section.hash == name.hash() && Matches(name, section.name)) {
+      return static_cast<qsizetype>(index);
+    }
+  }
+  return -1;
+}
+
+qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) const {
+  if (section.table.empty()) {
+    for (size_t i = 0; i < section.entries.size(); ++i) {
+      const StoredEntry& entry = section.entries[i];
+      if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
+    }
+    return -1;
+  }
+  const size_t mask = section.table.size() - 1;
+  for (size_t slot = key.hash() & mask; section.table[slot] != 0; slot = (slot + 1) & mask) {
+    const size_t index = section.table[slot] - 1;
+    const StoredEntry& entry = section.entries[index];
+    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(index);
+  }
+  return -1;
+}
+
+void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry) {
+  section.entries.push_back(entry);
+  const size_t count = section.entries.size();
+  if (count <= kSmallSection) return;
+  if (section.table.empty() || count * 2 > section.table.size()) {
+    section.table.assign(TableSize(count), 0);
+    for (size_t i = 0; i < count; ++i) Insert(section.table, section.entries[i].hash, i);
+  } else {
+    Insert(section.table, entry.hash, count - 1);
+  }
+}
+
+void IniDocument::RebuildSectionTable() {
+  size_t live = 0;
+  for (const StoredSection& s : sections_) live += !s.removed;
+  section_table_.assign(TableSize(live), 0);
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (!sections_[i].removed) Insert(section_table_, sections_[i].hash, i);
+  }
+}
+
+qsizetype IniDocument::SectionFor(const Key& name, QStringView spelling) {
+  const qsizetype found = FindSection(name);
   if (found >= 0) return found;
-  const auto position = static_cast<qsizetype>(sections_.size());
-  section_index_.insert(FoldedName{name}, position);
-  sections_.push_back(Section{name, {}});
-  key_index_.emplace_back();
-  return position;
+  return AppendSection(Own(spelling.toString()), name.hash());
 }
 
-bool IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+std::optional<QString> IniDocument::Find(QStringView section, QStringView key) const {
+  const qsizetype s = FindSection(Key(section));
+  if (s < 0) return std::nullopt;
+  const StoredSection& stored = sections_[static_cast<size_t>(s)];
+  const qsizetype e = FindEntry(stored, Key(key));
+  if (e < 0) return std::nullopt;
+  return Decode(stored.entries[static_cast<size_t>(e)].value);
+}
+
+bool IniDocument::HasSection(QStringView section) const { return FindSection(Key(section)) >= 0; }
+
+void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int count,
+                               const NumberedVisitor& each) const {
+  const qsizetype s = FindSection(Key(section));
+  QString scratch;
+  for (int n = 1; n <= count; ++n) {
+    const StoredEntry* entry = nullptr;
+    if (s >= 0) {
+      const StoredSection& stored = sections_[static_cast<size_t>(s)];
+      const NumberedKey key(word, n);
+      const qsizetype e = FindEntry(stored, Key(key.data(), key.size()));
+      if (e >= 0) entry = &stored.entries[static_cast<size_t>(e)];
+    }
+    each(n, entry ? View(entry->value, scratch) : nullptr);
+  }
+}
+
+bool IniDocument::Set(QStringView section, const Key& key, QStringView spelling,
+                      const QString& value) {
   const size_t sections_before = sections_.size();
-  const auto position = static_cast<size_t>(SectionFor(section));
+  const auto s = static_cast<size_t>(SectionFor(Key(section), section));
   const bool new_section = sections_.size() != sections_before;
-  Section& s = sections_[position];
-  auto& keys = key_index_[position];
-  FoldedName folded{key};
-  const auto it = keys.constFind(folded);
-  if (it != keys.constEnd()) {
-    QString& stored = s.entries[*it].value;
-    if (stored == value) return new_section;
-    stored = value;
+  StoredSection& stored = sections_[s];
+  const qsizetype e = FindEntry(stored, key);
+  if (e >= 0) {
+    Text& text = stored.entries[static_cast<size_t>(e)].value;
+    QString scratch;
+    if (*View(text, scratch) == value) return new_section;
+    Assign(text, value);
     return true;
   }
-  keys.insert(std::move(folded), s.entries.size());
-  s.entries.append(Entry{key, value});
+  StoredEntry entry;
+  entry.key = Own(spelling.toString());
+  entry.value = Own(value);
+  entry.hash = key.hash();
+  AppendEntry(stored, entry);
   return true;
 }
 
-void IniDocument::AddSection(const QString& section) { SectionFor(section); }
+bool IniDocument::SetValue(QStringView section, QStringView key, const QString& value) {
+  return Set(section, Key(key), key, value);
+}
 
-bool IniDocument::RemoveSection(const QString& section) {
-  const auto it = section_index_.constFind(FoldedName{section});
-  if (it == section_index_.constEnd()) return false;
-  const qsizetype removed = *it;
-  last_position_ = -1;
-  section_index_.erase(it);
-  sections_.erase(sections_.begin() + removed);
-  key_index_.erase(key_index_.begin() + removed);
-  // Sections go one user operation at a time, so shifting the later positions is cheap
-  // enough and keeps the order free of gaps.
-  for (auto i = section_index_.begin(); i != section_index_.end(); ++i) {
-    if (*i > removed) --*i;
-  }
+bool IniDocument::SetNumbered(QStringView section, QLatin1StringView word, int n,
+                              const QString& value) {
+  const NumberedKey key(word, n);
+  return Set(section, Key(key.data(), key.size()), QString::fromLatin1(key.data(), key.size()),
+             value);
+}
+
+void IniDocument::AddSection(QStringView section) { SectionFor(Key(section), section); }
+
+bool IniDocument::RemoveSection(QStringView section) {
+  const qsizetype s = FindSection(Key(section));
+  if (s < 0) return false;
+  StoredSection& stored = sections_[static_cast<size_t>(s)];
+  stored.removed = true;
+  stored.entries = {};
+  stored.table = {};
+  // Sections go one user operation at a time, so rebuilding the table is cheap enough.
+  RebuildSectionTable();
   return true;
+}
+
+std::vector<IniDocument::Section> IniDocument::Sections() const {
+  std::vector<Section> sections;
+  for (const StoredSection& stored : sections_) {
+    if (stored.removed) continue;
+    Section section{Decode(stored.name), {}};
+    section.entries.reserve(static_cast<qsizetype>(stored.entries.size()));
+    for (const StoredEntry& e : stored.entries) {
+      section.entries.append(Entry{Decode(e.key), Decode(e.value)});
+    }
+    sections.push_back(std::move(section));
+  }
+  return sections;
 }
 
 bool IniDocument::operator==(const IniDocument& other) const {
-  if (sections_.size() != other.sections_.size()) return false;
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    if (sections_[i].name != other.sections_[i].name ||
-        sections_[i].entries != other.sections_[i].entries) {
-      return false;
-    }
-  }
-  return true;
+  return Sections() == other.Sections();
 }
 
 }  // namespace quorvenex

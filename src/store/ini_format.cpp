@@ -2,232 +2,191 @@
 
 #include <QStringDecoder>
 
+#include "store/ini_text.h"
+
 namespace quorvenex::ini_format {
 namespace {
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+using ini_text::Part;
+
+bool IsBlankByte(uchar c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsLineEnd(uchar c) { return c == '\n' || c == '\r'; }
+
+// Whether byte `i` of `data` starts a character the writer would escape: a backslash, a
+// control character, DEL, or a C1 control (U+0080 to U+009F). Blanks are judged apart.
+bool NeedsEscapeAt(const uchar* data, qsizetype i, qsizetype size) {
+  const uchar c = data[i];
+  if (c == '\\' || c == 0x7F || (c < 0x20 && c != '\t' && c != '\v' && c != '\f')) return true;
+  return c == 0xC2 && i + 1 < size && data[i + 1] >= 0x80 && data[i + 1] <= 0x9F;
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
+// What one part of a line (a key, a value, a section name) holds, gathered byte by byte.
+struct Span {
+  qsizetype first = -1;  // the first and last byte that is not a blank
+  qsizetype last = -1;
+  bool plain = true;           // the bytes between them are the text as the writer writes it
+  bool blank_control = false;  // a tab, VT or FF since the last other byte
 
-QStringView TrimBlanks(QStringView text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && IsBlank(text[begin].unicode())) ++begin;
-  while (end > begin && IsBlank(text[end - 1].unicode())) --end;
-  return text.sliced(begin, end - begin);
-}
-
-// The position of the first '=' that is not part of an escape, or -1.
-qsizetype FindSeparator(QStringView line) {
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const char16_t c = line[i].unicode();
-    if (c == u'\\') {
-      ++i;
-    } else if (c == u'=') {
-      return i;
+  void Add(const uchar* data, qsizetype i, qsizetype size) {
+    const uchar c = data[i];
+    if (IsBlankByte(c)) {
+      // Inside a text these are written escaped; at its ends they are not part of it.
+      if (c != ' ' && first >= 0) blank_control = true;
+      return;
     }
+    if (first < 0) first = i;
+    last = i;
+    if (blank_control || NeedsEscapeAt(data, i, size)) plain = false;
+    blank_control = false;
   }
-  return -1;
-}
+  qsizetype size() const { return first < 0 ? 0 : last + 1 - first; }
+};
 
-// Resolves the escapes of `raw` and drops the unescaped blanks at both of its ends.
-QString Unescape(QStringView raw) {
-  if (!raw.contains(u'\\')) return TrimBlanks(raw).toString();
-  while (!raw.isEmpty() && IsBlank(raw.front().unicode())) raw = raw.sliced(1);
-  QString out;
-  out.reserve(raw.size());
-  qsizetype keep = 0;  // length of `out` up to its last character that is not an unescaped blank
-  for (qsizetype i = 0; i < raw.size();) {
-    const char16_t c = raw[i].unicode();
-    if (c != u'\\') {
-      out.append(QChar(c));
-      if (!IsBlank(c)) keep = out.size();
-      ++i;
-      continue;
-    }
-    const char16_t e = i + 1 < raw.size() ? raw[i + 1].unicode() : 0;
-    qsizetype used = 2;
-    switch (e) {
-      case u'\\':
-        out.append(u'\\');
-        break;
-      case u'n':
-        out.append(u'\n');
-        break;
-      case u'r':
-        out.append(u'\r');
-        break;
-      case u't':
-        out.append(u'\t');
-        break;
-      case u's':
-        out.append(u' ');
-        break;
-      case u'=':
-        out.append(u'=');
-        break;
-      case u';':
-        out.append(u';');
-        break;
-      case u'#':
-        out.append(u'#');
-        break;
-      default: {
-        const int high = e == u'x' && i + 3 < raw.size() ? HexDigit(raw[i + 2].unicode()) : -1;
-        const int low = high >= 0 ? HexDigit(raw[i + 3].unicode()) : -1;
-        if (low >= 0) {
-          out.append(QChar(static_cast<char16_t>(high * 16 + low)));
-          used = 4;
-        } else if (i + 1 < raw.size()) {
-          out.append(u'\\');  // unknown escape: kept as written
-          out.append(QChar(e));
-        } else {
-          out.append(u'\\');  // a lone backslash at the end
-          used = 1;
-        }
-      }
-    }
-    keep = out.size();
-    i += used;
+// Makes `bytes` valid UTF-8 and returns where the text starts (after a byte-order mark).
+qsizetype Decode(QByteArray& bytes, bool& valid) {
+  const auto* u = reinterpret_cast<const uchar*>(bytes.constData());
+  if (bytes.size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+    QStringDecoder decoder(u[0] == 0xFF ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder.decode(bytes);
+    valid = !decoder.hasError() && bytes.size() % 2 == 0 && text.isValidUtf16();
+    bytes = text.toUtf8();
+    return 0;
   }
-  out.truncate(keep);
-  return out;
-}
-
-enum class Part { kName, kKey, kValue };
-
-bool NeedsHexEscape(char16_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-bool NeedsEscape(QStringView text, Part part) {
-  if (text.isEmpty()) return false;
-  if (text.front() == u' ' || text.back() == u' ') return true;
-  if (part == Part::kKey) {
-    const char16_t first = text.front().unicode();
-    if (first == u';' || first == u'#' || first == u'[') return true;
-  }
-  for (const QChar ch : text) {
-    const char16_t c = ch.unicode();
-    if (c == u'\\' || NeedsHexEscape(c) || (part == Part::kKey && c == u'=')) return true;
-  }
-  return false;
-}
-
-void AppendEscaped(QString& out, const QString& text, Part part) {
-  if (!NeedsEscape(text, part)) {
-    out.append(text);
-    return;
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const qsizetype last = text.size() - 1;
-  for (qsizetype i = 0; i <= last; ++i) {
-    const char16_t c = text[i].unicode();
-    switch (c) {
-      case u'\\':
-        out.append(u"\\\\");
-        continue;
-      case u'\n':
-        out.append(u"\\n");
-        continue;
-      case u'\r':
-        out.append(u"\\r");
-        continue;
-      case u'\t':
-        out.append(u"\\t");
-        continue;
-      case u' ':
-        out.append(i == 0 || i == last ? QStringView(u"\\s") : QStringView(u" "));
-        continue;
-      default:
-        break;
-    }
-    if (part == Part::kKey) {
-      if (c == u'=') {
-        out.append(u"\\=");
-        continue;
-      }
-      if (i == 0 && (c == u';' || c == u'#')) {
-        out.append(u'\\');
-        out.append(QChar(c));
-        continue;
-      }
-    }
-    // A leading '[' in a key would make "[k=v]" read as a section line.
-    if (NeedsHexEscape(c) || (part == Part::kKey && i == 0 && c == u'[')) {
-      out.append(u"\\x");
-      out.append(QLatin1Char(kHex[c >> 4]));
-      out.append(QLatin1Char(kHex[c & 0xF]));
-      continue;
-    }
-    out.append(QChar(c));
-  }
+  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  if (QByteArrayView(bytes).sliced(start).isValidUtf8()) return start;
+  valid = false;
+  // A second byte-order mark is text, as it was before the first one was skipped.
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  bytes = QString(decoder.decode(QByteArrayView(bytes).sliced(start))).toUtf8();
+  return 0;
 }
 
 }  // namespace
 
-ParseResult Parse(QByteArrayView bytes) {
+ParseResult Parse(QByteArray bytes) {
   ParseResult result;
-  QStringDecoder decoder(QStringConverter::Utf8);  // skips a leading byte-order mark
-  const QString text = decoder.decode(bytes);
-  result.valid_utf8 = !decoder.hasError();
-
+  if (bytes.size() > IniDocument::kMaxBytes) {
+    result.read_in_full = false;
+    return result;
+  }
+  const qsizetype start = Decode(bytes, result.valid_encoding);
+  if (bytes.size() > IniDocument::kMaxBytes) {
+    result.read_in_full = false;
+    return result;
+  }
   IniDocument& document = result.document;
-  QString section;
-  bool in_section = false;
-  const QStringView all(text);
-  for (qsizetype start = 0; start < all.size();) {
-    qsizetype end = all.indexOf(u'\n', start);
-    if (end < 0) end = all.size();
-    const QStringView line = all.sliced(start, end - start);
-    start = end + 1;
+  document.bytes_ = std::move(bytes);
+  const auto* data = reinterpret_cast<const uchar*>(document.bytes_.constData());
+  const qsizetype size = document.bytes_.size();
+  const auto raw = [&document](qsizetype at, qsizetype length, IniDocument::Kind kind) {
+    return document.Raw(at, length, kind);
+  };
+  // A name or key that is not plain is resolved once, here.
+  const auto resolved = [&document, data](qsizetype at, qsizetype length) {
+    return document.Own(
+        ini_text::Unescape(ini_text::FromUtf8(reinterpret_cast<const char*>(data) + at, length)));
+  };
 
-    const QStringView trimmed = TrimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.front() == u';' || trimmed.front() == u'#') continue;
-    if (trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']') {
-      section = Unescape(trimmed.sliced(1, trimmed.size() - 2));
-      document.AddSection(section);
-      in_section = true;
+  bool ignored = false;
+  qsizetype section = -1;
+  for (qsizetype pos = start; pos < size;) {
+    qsizetype first = pos;
+    while (first < size && IsBlankByte(data[first])) ++first;
+    const uchar lead = first < size ? data[first] : '\n';
+
+    // One pass to the line's end: the first unescaped '=', and what lies on each side of it.
+    qsizetype separator = -1;
+    qsizetype last = first;  // the last byte that is not a blank
+    Span key;
+    Span value;
+    qsizetype end = first;
+    for (; end < size && !IsLineEnd(data[end]); ++end) {
+      const uchar c = data[end];
+      if (!IsBlankByte(c)) last = end;
+      if (separator >= 0) {
+        value.Add(data, end, size);
+      } else if (c == '=') {
+        separator = end;
+      } else {
+        key.Add(data, end, size);
+        // The escaped character is part of the key, also when it is '='.
+        if (c == '\\' && end + 1 < size && !IsLineEnd(data[end + 1])) {
+          ++end;
+          if (!IsBlankByte(data[end])) last = end;
+          key.Add(data, end, size);
+        }
+      }
+    }
+    pos = end + 1;
+    if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+
+    if (lead == '\n' || lead == '\r' || lead == ';' || lead == '#') continue;  // blank, comment
+    if (lead == '[' && last > first && data[last] == ']') {
+      Span name;
+      for (qsizetype i = first + 1; i < last; ++i) name.Add(data, i, size);
+      const IniDocument::Text text = name.plain ? raw(name.first < 0 ? first + 1 : name.first,
+                                                      name.size(), IniDocument::kPlain)
+                                                : resolved(first + 1, last - first - 1);
+      section = document.AddParsedSection(text);
       continue;
     }
-    // Only the leading blanks are cut here: a trailing blank may belong to an escape.
-    const QStringView body = line.sliced(trimmed.data() - line.data());
-    const qsizetype separator = FindSeparator(body);
-    if (separator < 0 || !in_section) continue;
-    document.SetValue(section, Unescape(body.first(separator)),
-                      Unescape(body.sliced(separator + 1)));
+    if (separator < 0 || section < 0) {
+      ignored = true;
+      continue;
+    }
+    // A leading '[' is written escaped, so that the line cannot read as a section.
+    const IniDocument::Text key_text = key.plain && lead != '['
+                                           ? raw(first, key.size(), IniDocument::kPlain)
+                                           : resolved(first, separator - first);
+    IniDocument::Text value_text;
+    if (value.first < 0) {
+      value_text = raw(separator + 1, 0, IniDocument::kPlain);
+    } else if (value.plain) {
+      value_text = raw(value.first, value.size(), IniDocument::kPlain);
+    } else {
+      value_text = raw(value.first, end - value.first, IniDocument::kEscaped);
+    }
+    document.AddParsedEntry(section, key_text, value_text);
   }
+  document.ShrinkToFit();
+  result.read_in_full = result.valid_encoding && !ignored;
   return result;
 }
 
 QByteArray Write(const IniDocument& document) {
-  qsizetype estimate = 0;
-  for (const IniDocument::Section& s : document.Sections()) {
-    estimate += s.name.size() + 4;
-    for (const IniDocument::Entry& e : s.entries) estimate += e.key.size() + e.value.size() + 2;
-  }
-  QString out;
-  out.reserve(estimate + estimate / 8);
+  qsizetype estimate = document.bytes_.size();
+  for (const QString& text : document.owned_) estimate += text.size() + 8;
+  QByteArray out;
+  out.reserve(estimate + estimate / 8 + 64);
+  const auto append = [&document, &out](const IniDocument::Text& text, Part part) {
+    switch (text.kind()) {
+      case IniDocument::kPlain:
+        out.append(document.bytes_.constData() + text.at, text.size());
+        return;
+      case IniDocument::kEscaped:
+        ini_text::AppendEscaped(out, document.Decode(text), part);
+        return;
+      case IniDocument::kOwned:
+        ini_text::AppendEscaped(out, document.owned_[text.at], part);
+        return;
+    }
+  };
   bool first = true;
-  for (const IniDocument::Section& s : document.Sections()) {
-    if (!first) out.append(u'\n');
+  for (const IniDocument::StoredSection& section : document.sections_) {
+    if (section.removed) continue;
+    if (!first) out.append('\n');
     first = false;
-    out.append(u'[');
-    AppendEscaped(out, s.name, Part::kName);
-    out.append(u"]\n");
-    for (const IniDocument::Entry& e : s.entries) {
-      AppendEscaped(out, e.key, Part::kKey);
-      out.append(u'=');
-      AppendEscaped(out, e.value, Part::kValue);
-      out.append(u'\n');
+    out.append('[');
+    append(section.name, Part::kName);
+    out.append("]\n");
+    for (const IniDocument::StoredEntry& entry : section.entries) {
+      append(entry.key, Part::kKey);
+      out.append('=');
+      append(entry.value, Part::kValue);
+      out.append('\n');
     }
   }
-  return out.toUtf8();
+  return out;
 }
 
 }  // namespace quorvenex::ini_format

@@ -144,11 +144,12 @@ void Quorvenex::FormLoad() {
 
   services_.SetHelpFile(HelpFilePath(services_));
 
-  const StartupState state = StartUp(store_);
-  chk_minrun_->setChecked(state.minimize_on_run);
+  startup_ = StartUp(store_);
+  chk_minrun_->setChecked(startup_.minimize_on_run);
+  const QStringList& names = startup_.batch_list.Base().rows;
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(state.batch_names.size());
-  for (const QString& name : state.batch_names) rows.append(list_view1_->NewRow(name));
+  rows.reserve(names.size());
+  for (const QString& name : names) rows.append(list_view1_->NewRow(name));
   list_view1_->addTopLevelItems(rows);
 
   list_view1_->setFocus();
@@ -157,7 +158,7 @@ void Quorvenex::FormLoad() {
 void Quorvenex::FormUnload() {
   if (unloaded_) return;
   unloaded_ = true;
-  ShutDown(store_, services_, chk_minrun_->isChecked(), BatchNames());
+  ShutDown(store_, services_, startup_, chk_minrun_->isChecked());
 }
 
 void Quorvenex::closeEvent(QCloseEvent* event) {
@@ -211,8 +212,9 @@ void Quorvenex::CmdNewClick() {
                           MessageIcon::kNone, QString());
     return;
   }
-  list_view1_->addTopLevelItem(
-      list_view1_->NewRow(QString::fromLatin1(batch_store::kUntitledBatch)));
+  const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
+  list_view1_->addTopLevelItem(list_view1_->NewRow(name));
+  startup_.batch_list.Append(name);
 }
 
 void Quorvenex::CmdDeleteClick() {
@@ -225,6 +227,7 @@ void Quorvenex::CmdDeleteClick() {
   // A batch never edited has no section; that is no failure here. A removed section is made
   // durable at once, the list of names only at shutdown.
   if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
+  startup_.batch_list.Remove(list_view1_->indexOfTopLevelItem(item));
   delete item;
 }
 
@@ -247,6 +250,7 @@ void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
   cmd_run_->setDefault(true);
   if (new_text && index.isValid()) {
     list_view1_->model()->setData(index, *new_text, Qt::EditRole);
+    startup_.batch_list.Replace(index.row(), *new_text);
   }
 }
 

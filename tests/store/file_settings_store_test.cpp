@@ -472,8 +472,14 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
              QString::fromUtf8("Caf\uFFFD"));
     store.WriteValue(kApp, kProgram, QStringLiteral("New"), QStringLiteral("n"));
 
-    // The copy is made before the replacement, and only once for one version of the file.
-    fs.Fail(Call::kFsync, EIO, ".tmp-");
+    // The copy is made before the replacement, and only once for one version of the file:
+    // the replacement's temporary file, written after the copy, fails to sync.
+    fs.Fail(
+        Call::kFsync, EIO,
+        [syncs = 0](const QByteArray& path) mutable {
+          return path.contains(".tmp-") && ++syncs == 2;
+        },
+        1);
     QVERIFY(!store.Commit().ok);
     QCOMPARE(FileBytes(), original);
     Commit(store);

@@ -24,7 +24,7 @@ class IniFormatTest : public QObject {
 
     const QByteArray bytes = ini_format::Write(document);
     const ini_format::ParseResult parsed = ini_format::Parse(bytes);
-    QVERIFY(parsed.valid_utf8);
+    QVERIFY(parsed.valid_encoding);
     QVERIFY(parsed.document == document);
     QCOMPARE(ini_format::Write(parsed.document), bytes);
   }
@@ -75,8 +75,8 @@ class IniFormatTest : public QObject {
     QFETCH(QString, value);
 
     const ini_format::ParseResult parsed = ini_format::Parse(text);
-    QVERIFY(parsed.valid_utf8);
-    const QString* found = parsed.document.Find(section, key);
+    QVERIFY(parsed.valid_encoding);
+    const std::optional<QString> found = parsed.document.Find(section, key);
     if (value.isNull()) {
       QVERIFY(!found);
     } else {
@@ -126,14 +126,14 @@ class IniFormatTest : public QObject {
     IniDocument document;
     document.SetValue(stored, stored, QStringLiteral("v"));
     const bool same = stored.compare(asked, Qt::CaseInsensitive) == 0;
-    QCOMPARE(document.Find(asked, asked) != nullptr, same);
+    QCOMPARE(document.Find(asked, asked).has_value(), same);
     QCOMPARE(document.HasSection(asked), same);
   }
 
   void invalidUtf8IsReadLeniently() {
     const ini_format::ParseResult parsed =
         ini_format::Parse(QByteArray("[S]\nk=Caf\xE9\nbad\xFF\xFE=x\nk2=ok\n"));
-    QVERIFY(!parsed.valid_utf8);
+    QVERIFY(!parsed.valid_encoding);
     QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k")),
              QString::fromUtf8("Caf\uFFFD"));
     QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k2")),

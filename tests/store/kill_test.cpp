@@ -71,7 +71,7 @@ class KillTest : public QObject, private StoreTestFolder {
     const QByteArray bytes = file.readAll();
     const quorvenex::ini_format::ParseResult parsed = quorvenex::ini_format::Parse(bytes);
     const auto& parts = parsed.document.Sections();
-    if (!parsed.valid_utf8 || parts.size() != static_cast<size_t>(sections)) return -1;
+    if (!parsed.valid_encoding || parts.size() != static_cast<size_t>(sections)) return -1;
     const QString value = parts[0].entries.value(0).value;
     FileSettingsStore fresh(Home());
     for (int s = 1; s <= sections; ++s) {

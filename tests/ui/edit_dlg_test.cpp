@@ -17,12 +17,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
 #include "test_files.h"
@@ -43,30 +44,22 @@ using Answers = QList<std::optional<QString>>;
 
 const std::optional<QString> kCancel;
 
-void SeedBatch(FakeSettingsStore& store, const QString& name, const QStringList& items) {
+void SeedBatch(MemoryStore& store, const QString& name, const QStringList& items) {
   store.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
   for (int n = 1; n <= items.size(); ++n) {
     store.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
   }
 }
 
-// The keys of `section` in `data` as "key=value", in the order first written.
-QStringList Section(const FakeSettingsStore::Data& data, const QString& section) {
-  QStringList lines;
-  for (const auto& s : data) {
-    if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
-    for (const auto& e : s.entries) lines.append(e.key + u'=' + e.value);
-  }
-  return lines;
+// The keys of `section` in the file as "key=value", in file order.
+QStringList CommittedSection(const MemoryStore& store, const QString& section) {
+  return store.CommittedSection(section);
 }
 
-QStringList CommittedSection(const FakeSettingsStore& store, const QString& section) {
-  return Section(store.committed, section);
-}
-
-// The staged view: what the next commit would write.
-QStringList StagedSection(const FakeSettingsStore& store, const QString& section) {
-  return Section(store.staged, section);
+// Whether the store holds staged changes: a commit of nothing writes nothing.
+bool NothingStaged(MemoryStore& store) {
+  const int before = store.Commits();
+  return store.store.Commit().ok && store.Commits() == before;
 }
 
 QTreeWidget* List(QWidget* dlg) {
@@ -143,21 +136,6 @@ void WhenChooserShows(QWidget* owner, std::function<void(QFileDialog*)> act) {
   timer->start(10);
 }
 
-// A store holding a batch of the largest count, every item present; answers without a search.
-class FullBatchStore : public quorvenex::SettingsStore {
- public:
-  QString ReadValue(const QString&, const QString&, const QString& key,
-                    const QString& default_value) override {
-    if (key == QLatin1String("NumItems")) return QString::number(quorvenex::batch_store::kMaxCount);
-    if (key.startsWith(QLatin1String("Item"))) return QStringLiteral("/usr/bin/") + key;
-    return default_value;
-  }
-  void WriteValue(const QString&, const QString&, const QString&, const QString&) override {}
-  bool RemoveSection(const QString&, const QString&) override { return false; }
-  void Reload() override {}
-  quorvenex::CommitResult Commit() override { return {}; }
-};
-
 }  // namespace
 
 class EditDlgTest : public QObject {
@@ -166,10 +144,10 @@ class EditDlgTest : public QObject {
  private:
   std::unique_ptr<EditDlg> Open(QWidget* parent = nullptr) {
     return std::make_unique<EditDlg>(
-        store_, services_, [this] { return selected_; }, parent);
+        store_->store, services_, [this] { return selected_; }, parent);
   }
 
-  FakeSettingsStore store_;
+  std::unique_ptr<MemoryStore> store_;
   FakeDesktopServices services_;
   std::optional<QString> selected_;
   QTemporaryDir config_home_;
@@ -182,7 +160,7 @@ class EditDlgTest : public QObject {
   }
 
   void init() {
-    store_ = FakeSettingsStore();
+    store_ = std::make_unique<MemoryStore>();
     services_ = FakeDesktopServices();
     selected_ = QStringLiteral("Work");
   }
@@ -293,7 +271,7 @@ class EditDlgTest : public QObject {
   }
 
   void listSettingsAndRowPicture() {
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
     auto dlg = Open();
     QTreeWidget* list = List(dlg.get());
     QVERIFY(!list->rootIsDecorated());
@@ -313,15 +291,17 @@ class EditDlgTest : public QObject {
   void neverEditedBatch() {
     auto dlg = Open();
     QVERIFY(Rows(dlg.get()).isEmpty());
-    QVERIFY(store_.reloads >= 1);
     Click(dlg.get(), "cmdOK");
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
+    QCOMPARE(store_->Commits(), 1);
+    // Each opening reads the store as another process left it.
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/theirs")});
+    QCOMPARE(Rows(Open().get()), QStringList{"/bin/theirs"});
   }
 
   void noSelectedBatch() {
-    SeedBatch(store_, QString(), {QStringLiteral("/bin/a")});
+    SeedBatch(*store_, QString(), {QStringLiteral("/bin/a")});
     selected_.reset();
     services_.chosen_files = {QStringLiteral("/bin/b")};
     auto dlg = Open();
@@ -329,9 +309,9 @@ class EditDlgTest : public QObject {
     Click(dlg.get(), "cmdAdd");
     Click(dlg.get(), "cmdOK");
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(store_.staged.size(), 1);
-    QCOMPARE(StagedSection(store_, QString()), (QStringList{"NumItems=1", "Item1=/bin/a"}));
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(NothingStaged(*store_));
+    QCOMPARE(CommittedSection(*store_, QString()), (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void closingWithoutOkWritesNothing_data() {
@@ -343,7 +323,7 @@ class EditDlgTest : public QObject {
 
   void closingWithoutOkWritesNothing() {
     QFETCH(int, how);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
                               QStringLiteral("/bin/c")};
     auto dlg = Open();
@@ -355,11 +335,10 @@ class EditDlgTest : public QObject {
     if (how == 2) QVERIFY(dlg->close());
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(store_->Commits(), 0);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=1", "Item1=/bin/old"}));
-    QCOMPARE(StagedSection(store_, QStringLiteral("Work")),
-             (QStringList{"NumItems=1", "Item1=/bin/old"}));
+    QVERIFY(NothingStaged(*store_));
     // The next opening shows the stored items again.
     QCOMPARE(Rows(Open().get()), QStringList{"/bin/old"});
   }
@@ -379,20 +358,25 @@ class EditDlgTest : public QObject {
   void add() {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = answers;
     auto dlg = Open();
     for (qsizetype i = 0; i < answers.size(); ++i) Click(dlg.get(), "cmdAdd");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners, QList<QObject*>(answers.size(), dlg.get()));
     QVERIFY(services_.messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void fullListTakesNoMoreRows() {
-    FullBatchStore full;
+    QStringList items;
+    for (int n = 1; n <= quorvenex::batch_store::kMaxCount; ++n) {
+      items.append(QStringLiteral("/usr/bin/Item%1").arg(n));
+    }
+    store_->SeedItems(QStringLiteral("Big"), items);
     services_.chosen_files = {QStringLiteral("/bin/a")};
-    EditDlg dlg(full, services_, [] { return std::optional<QString>(QStringLiteral("Big")); });
+    EditDlg dlg(store_->store, services_,
+                [] { return std::optional<QString>(QStringLiteral("Big")); });
     QCOMPARE(List(&dlg)->topLevelItemCount(), quorvenex::batch_store::kMaxCount);
     Click(&dlg, "cmdAdd");
     dlg.ProcessBatchFiles();
@@ -420,7 +404,8 @@ class EditDlgTest : public QObject {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
     QFETCH(int, chooser_uses);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    SeedBatch(*store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.chosen_files = answers;
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -428,7 +413,7 @@ class EditDlgTest : public QObject {
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners.size(), chooser_uses);
     QVERIFY(services_.messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void inPlaceEdit_data() {
@@ -442,7 +427,7 @@ class EditDlgTest : public QObject {
   void inPlaceEdit() {
     QFETCH(bool, by_click);
     QFETCH(QString, typed);
-    SeedBatch(store_, QStringLiteral("Work"),
+    SeedBatch(*store_, QStringLiteral("Work"),
               {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
@@ -464,7 +449,7 @@ class EditDlgTest : public QObject {
     QVERIFY(dlg->isVisible());
 
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=3", "Item1=/bin/a", "Item2=" + typed, "Item3=/bin/c"}));
     // An empty item is left out when the batch is opened again.
     QStringList reopened{"/bin/a", typed, "/bin/c"};
@@ -475,7 +460,7 @@ class EditDlgTest : public QObject {
   void longItemSurvivesInPlaceEdit() {
     // Longer than a line editor holds by default.
     const QString item = QStringLiteral("/bin/echo ") + QString(40000, u'a');
-    SeedBatch(store_, QStringLiteral("Work"), {item});
+    SeedBatch(*store_, QStringLiteral("Work"), {item});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -506,7 +491,7 @@ class EditDlgTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, row);
     QFETCH(bool, closed);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -522,15 +507,15 @@ class EditDlgTest : public QObject {
     }
     QCOMPARE(Rows(dlg.get()), QStringList{row});
     if (closed) {
-      QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+      QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
                (QStringList{"NumItems=1", "Item1=" + row}));
     } else {
-      QCOMPARE(store_.commits, 0);
+      QCOMPARE(store_->Commits(), 0);
     }
   }
 
   void shrunkListKeepsHigherKeys() {
-    SeedBatch(store_, QStringLiteral("Work"),
+    SeedBatch(*store_, QStringLiteral("Work"),
               {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
                QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
     auto dlg = Open();
@@ -540,8 +525,8 @@ class EditDlgTest : public QObject {
     }
     QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/1", "/bin/5"}));
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(store_.commits, 1);
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(store_->Commits(), 1);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=2", "Item1=/bin/1", "Item2=/bin/5", "Item3=/bin/3",
                           "Item4=/bin/4", "Item5=/bin/5"}));
   }
@@ -563,7 +548,8 @@ class EditDlgTest : public QObject {
     QFETCH(MessageAnswer, answer);
     QFETCH(QStringList, rows);
     QFETCH(int, questions);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    SeedBatch(*store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.answers = {answer};
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -577,35 +563,39 @@ class EditDlgTest : public QObject {
       QCOMPARE(question.buttons, MessageButtons::kYesNo);
       QCOMPARE(question.icon, MessageIcon::kQuestion);
     }
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void okTakesTheNameAtClose() {
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     selected_ = QStringLiteral("Play");
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Play")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Play")),
              (QStringList{"NumItems=1", "Item1=/bin/a"}));
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void failedCommitIsReported() {
-    store_.fail_commits = true;
+    store_->fs.FailChanges(EROFS);
     services_.chosen_files = {QStringLiteral("/bin/a")};
     auto dlg = Open();
     Click(dlg.get(), "cmdAdd");
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 0);
     QCOMPARE(services_.messages.size(), 1);
     QCOMPARE(services_.messages.first().buttons, MessageButtons::kOk);
-    QVERIFY(services_.messages.first().text.contains(QStringLiteral("/fake/settings.ini")));
+    QVERIFY(services_.messages.first().text.contains(store_->FilePath()));
     QVERIFY(services_.messages.first().text.contains(QStringLiteral("Read-only file system")));
     // Kept staged for the next commit.
-    QCOMPARE(store_.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
-                              QStringLiteral("Item1"), QString()),
+    QCOMPARE(store_->store.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
+                                     QStringLiteral("Item1"), QString()),
              QStringLiteral("/bin/a"));
+    store_->fs.FailChanges(0);
+    QVERIFY(store_->store.Commit().ok);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void help_data() {
@@ -639,7 +629,7 @@ class EditDlgTest : public QObject {
     QVERIFY(WriteFile(first, {}, kExecutableFile));
 
     RealChooserServices services;
-    EditDlg dlg(store_, services, [this] { return selected_; });
+    EditDlg dlg(store_->store, services, [this] { return selected_; });
     WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
       QCOMPARE(chooser->parent(), &dlg);
       QCOMPARE(chooser->windowTitle(), QStringLiteral("Choose Item"));
@@ -683,7 +673,7 @@ class EditDlgTest : public QObject {
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     RealChooserServices services;
-    EditDlg dlg(store_, services, [this] { return selected_; });
+    EditDlg dlg(store_->store, services, [this] { return selected_; });
     QStringList programs_view;
     QStringList all_files_view;
     WhenChooserShows(&dlg, [&](QFileDialog* chooser) {

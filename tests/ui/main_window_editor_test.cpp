@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
 
 using quorvenex::EditDlg;
 using quorvenex::Quorvenex;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 namespace {
 
@@ -75,7 +75,7 @@ class MainWindowEditorTest : public QObject {
   void modifyEditAndRun() {
     QFETCH(bool, ok);
     QFETCH(QStringList, started);
-    FakeSettingsStore store;
+    MemoryStore store;
     store.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
     store.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Play"));
     store.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Work"));
@@ -85,7 +85,7 @@ class MainWindowEditorTest : public QObject {
     FakeDesktopServices services;
     services.chosen_files = {QStringLiteral("/usr/bin/added"), QStringLiteral("/usr/bin/replaced")};
 
-    Quorvenex window(store, services);
+    Quorvenex window(store.store, services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     List(&window)->setCurrentItem(List(&window)->topLevelItem(1));
@@ -120,7 +120,7 @@ class MainWindowEditorTest : public QObject {
     QCOMPARE(shown, (QStringList{"/bin/one", "/bin/two"}));
     QVERIFY(edited);
     QVERIFY(window.findChildren<EditDlg*>().isEmpty());
-    QCOMPARE(store.commits, ok ? 1 : 0);
+    QCOMPARE(store.Commits(), ok ? 1 : 0);
     QVERIFY(services.started.isEmpty());
 
     Click(&window, "cmdRun");

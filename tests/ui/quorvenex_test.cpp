@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "ui/desktop/help_launch.h"
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/edit_dlg.h"
@@ -31,7 +31,7 @@ using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::Quorvenex;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 namespace {
 
@@ -59,7 +59,7 @@ class QuorvenexTest : public QObject {
   Q_OBJECT
 
  private:
-  FakeSettingsStore store_;
+  std::unique_ptr<MemoryStore> store_;
   WiredServices* services_ = nullptr;
   std::unique_ptr<WiredServices> services_holder_;
   std::unique_ptr<Quorvenex> window_;
@@ -67,25 +67,25 @@ class QuorvenexTest : public QObject {
 
   // The stored list: "NumBatches" and "Batch1" onwards, and "MinRun".
   void SeedList(const QStringList& names, const QString& min_run = QStringLiteral("0")) {
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), min_run);
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"),
-                QString::number(names.size()));
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), min_run);
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"),
+                 QString::number(names.size()));
     for (int n = 1; n <= names.size(); ++n) {
-      store_.Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
+      store_->Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
     }
   }
 
   void SeedBatch(const QString& name, const QStringList& items) {
-    store_.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
+    store_->Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
     for (int n = 1; n <= items.size(); ++n) {
-      store_.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
+      store_->Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
     }
   }
 
   // Loads and shows the window, active, as the program does.
   bool Open() {
     lifetime_.reset();
-    window_ = std::make_unique<Quorvenex>(store_, *services_);
+    window_ = std::make_unique<Quorvenex>(store_->store, *services_);
     // Wired as the program wires it, so that signals and the session end reach it.
     lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_);
     window_->show();
@@ -106,7 +106,7 @@ class QuorvenexTest : public QObject {
   QStringList Rows() { return window_->BatchNames(); }
 
   std::optional<QString> Committed(const QString& key) {
-    return store_.Committed(QStringLiteral("Program"), key);
+    return store_->Committed(QStringLiteral("Program"), key);
   }
 
   // Starts an in-place edit of the current row with F2 and returns its editor.
@@ -133,7 +133,7 @@ class QuorvenexTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    store_ = FakeSettingsStore();
+    store_ = std::make_unique<MemoryStore>();
     services_holder_ = std::make_unique<WiredServices>();
     services_ = services_holder_.get();
   }
@@ -142,13 +142,14 @@ class QuorvenexTest : public QObject {
     lifetime_.reset();
     window_.reset();
     services_holder_.reset();
+    store_.reset();
   }
 
   // Start-up: centred, help file set, "Minimize on run" and the list restored, focus in the
   // list.
   void startUp() {
     SeedList({QStringLiteral("Work"), QStringLiteral("Games")}, QStringLiteral("1"));
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
     QVERIFY(Open());
 
     QCOMPARE(services_->help_file, kHelpPath);
@@ -336,8 +337,8 @@ class QuorvenexTest : public QObject {
     QCOMPARE(services_->messages[0].text,
              QStringLiteral("Are you sure you want to delete this batch?"));
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
-    QCOMPARE(store_.commits, 0);
-    QVERIFY(store_.HasCommittedSection(QStringLiteral("Work")));
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(store_->HasCommittedSection(QStringLiteral("Work")));
   }
 
   void modifyOpensEditorOnSelectedBatch() {
@@ -368,8 +369,9 @@ class QuorvenexTest : public QObject {
                                   QStringLiteral("Untitled Batch")}));
     QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
     QVERIFY(!List()->findChild<QLineEdit*>());
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(store_.staged.size(), store_.committed.size());
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(store_->store.Commit().ok);  // nothing was staged either
+    QCOMPARE(store_->Commits(), 0);
   }
 
   // A full list takes no further row: the stored count could not hold it.
@@ -408,14 +410,14 @@ class QuorvenexTest : public QObject {
 
     if (answer == MessageAnswer::kNo) {
       QCOMPARE(Rows().size(), 3);
-      QVERIFY(store_.HasCommittedSection(QStringLiteral("Games")));
-      QCOMPARE(store_.commits, 0);
+      QVERIFY(store_->HasCommittedSection(QStringLiteral("Games")));
+      QCOMPARE(store_->Commits(), 0);
       return;
     }
     QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Mail")}));
-    QVERIFY(!store_.HasCommittedSection(QStringLiteral("Games")));
+    QVERIFY(!store_->HasCommittedSection(QStringLiteral("Games")));
     // The removed section is durable at once; the list of names only at shutdown.
-    QCOMPARE(store_.commits, edited ? 1 : 0);
+    QCOMPARE(store_->Commits(), edited ? 1 : 0);
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("3"));
 
     // Shutdown writes the shorter list and leaves the highest key behind.
@@ -458,14 +460,14 @@ class QuorvenexTest : public QObject {
                                                : SIGHUP);
     }
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
     QCOMPARE(Committed(QStringLiteral("MinRun")), QStringLiteral("1"));
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
     QCOMPARE(Committed(QStringLiteral("Batch1")), QStringLiteral("Work"));
     QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Untitled Batch"));
 
     window_->close();
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
   }
 
   // A termination signal while a box is open over the window closes the box first, so its
@@ -473,13 +475,14 @@ class QuorvenexTest : public QObject {
   void signalClosesOpenBoxFirst() {
     SeedList({QStringLiteral("Work")});
     QVERIFY(Open());
+    Button("cmdNew")->click();  // something for the shutdown to save
     QMessageBox box(QMessageBox::Question, QStringLiteral("Delete Batch"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No, window_.get());
     QTimer::singleShot(50, [] { ::raise(SIGTERM); });
     QCOMPARE(box.exec(), int(QMessageBox::No));
-    QCOMPARE(store_.commits, 0);  // the window waits for the box's handler
+    QCOMPARE(store_->Commits(), 0);  // the window waits for the box's handler
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
   }
 
   // In-place rename: PROGRAM in any case refused with the notice, everything else taken.
@@ -537,7 +540,7 @@ class QuorvenexTest : public QObject {
     QVERIFY(services_->started.isEmpty());
     QVERIFY(Button("cmdRun")->isDefault());
     QVERIFY(window_->isVisible());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
 
     // Enter runs the selected batch again (under its old name when refused).
     QTest::keyClick(List(), Qt::Key_Return);
@@ -559,7 +562,7 @@ class QuorvenexTest : public QObject {
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
     QVERIFY(Button("cmdRun")->isDefault());
     QVERIFY(services_->messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   // Alt+M belongs to Modify and to the check box: each press moves to the next of the two,
