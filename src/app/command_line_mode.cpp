@@ -6,12 +6,12 @@
 namespace quorvenex {
 
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name) {
+                                   const StartupState& state, const QString& name, bool listed) {
   const RunSummary summary = RunBatch(store, services, name);
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
   CommandLineOutcome outcome;
-  if (!state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive)) {
+  if (!listed) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
                          QStringLiteral("\" in the batch list");
@@ -24,7 +24,9 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
 
 CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
                                   const QString& name) {
-  return RunBatchAndQuit(store, services, StartUp(store), name);
+  bool listed = false;
+  const StartupState state = StartUpToRun(store, name, listed);
+  return RunBatchAndQuit(store, services, state, name, listed);
 }
 
 }  // namespace quorvenex

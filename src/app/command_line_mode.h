@@ -23,9 +23,10 @@ struct CommandLineOutcome {
 };
 
 // Runs batch `name`, then the shutdown sequence with `state`, the values start-up read, as
-// closing the never-shown main window would.
+// closing the never-shown main window would. `listed` tells whether a row of the batch list
+// has that name.
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name);
+                                   const StartupState& state, const QString& name, bool listed);
 
 // Command-line mode: the start-up sequence without a window, then RunBatchAndQuit with the
 // argument text `name`, used whole.

@@ -17,12 +17,30 @@ QString HelpFilePath(DesktopServices& services) {
   return services.ProgramDirectory() + QStringLiteral("/Quorvenex.hlp");
 }
 
-StartupState StartUp(SettingsStore& store) {
+namespace {
+
+StartupState ReadMinimizeOnRun(SettingsStore& store) {
   StartupState state;
   store.Reload();
   state.minimize_on_run = batch_store::ReadMinimizeOnRun(store);
   state.minimize_on_run_stored = batch_store::MinimizeOnRunStored(store);
+  return state;
+}
+
+}  // namespace
+
+StartupState StartUp(SettingsStore& store) {
+  StartupState state = ReadMinimizeOnRun(store);
   state.batch_list = ListEdits(batch_store::ReadBatchList(store));
+  return state;
+}
+
+StartupState StartUpToRun(SettingsStore& store, const QString& name, bool& listed) {
+  StartupState state = ReadMinimizeOnRun(store);
+  listed = false;
+  state.batch_list = ListEdits(batch_store::ScanBatchList(store, [&](QAnyStringView row) {
+    if (!listed && QAnyStringView::compare(row, name, Qt::CaseInsensitive) == 0) listed = true;
+  }));
   return state;
 }
 

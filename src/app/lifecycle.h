@@ -30,6 +30,10 @@ QString HelpFilePath(DesktopServices& services);
 
 // The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list.
 StartupState StartUp(SettingsStore& store);
+// StartUp for command-line mode, which never changes the batch list and only looks in it for
+// `name`: the names are looked through, not kept, so `batch_list` holds no rows. `listed`
+// tells whether one of them is `name`, compared without regard to case.
+StartupState StartUpToRun(SettingsStore& store, const QString& name, bool& listed);
 
 // Commits the store's staged writes; a failure is shown to the user as a notice. Returns
 // whether the commit succeeded.

@@ -49,21 +49,29 @@ std::optional<long long> ParseWhole(const QString& text) {
   return negative ? -value : value;
 }
 
-StoredList ReadRows(const SettingsValues& values, const QString& section, const Layout& layout) {
+// The rows of a numbered list; when `each` is given they go to it instead of into the result.
+StoredList ReadRows(const SettingsValues& values, const QString& section, const Layout& layout,
+                    const std::function<void(QAnyStringView)>* each = nullptr) {
   StoredList list;
   const std::optional<QString> count_text = values.Read(section, QLatin1String(layout.count_key));
   list.count_stored = count_text.has_value();
   const int count = count_text ? ParseCount(*count_text) : 0;
   if (count == 0) return list;
-  list.rows.reserve(count);
-  const QString untitled = QString::fromLatin1(kUntitledBatch);
+  if (!each) list.rows.reserve(count);
+  const auto take = [&](QAnyStringView row) {
+    if (each) {
+      (*each)(row);
+    } else {
+      list.rows.append(row.toString());
+    }
+  };
   values.ReadNumbered(section, QLatin1StringView(layout.word), count,
-                      [&](int n, const QString* value) {
+                      [&](int n, std::optional<QAnyStringView> value) {
                         if (layout.names) {
                           if (!value) list.missing.append(n);
-                          list.rows.append(value ? *value : untitled);
+                          take(value ? *value : QLatin1StringView(kUntitledBatch));
                         } else if (value && !value->isEmpty()) {
-                          list.rows.append(*value);
+                          take(*value);
                         }
                       });
   return list;
@@ -139,6 +147,10 @@ int ParseCount(const QString& text) {
 
 StoredList ReadBatchList(SettingsStore& store) {
   return ReadRows(store.Values(App()), ProgramSection(), kNames);
+}
+
+StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each) {
+  return ReadRows(store.Values(App()), ProgramSection(), kNames, &each);
 }
 
 void LoadBatchList(SettingsStore& store, QStringList& list) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "store/list_edits.h"
 
@@ -33,6 +36,9 @@ int ParseCount(const QString& text);
 StoredList ReadBatchList(SettingsStore& store);
 // Appends the stored batch names to `list`.
 void LoadBatchList(SettingsStore& store, QStringList& list);
+// As ReadBatchList, but each name is handed to `each` and none is kept: the rows of the
+// result stay empty.
+StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each);
 
 // Writes "NumBatches" and then "Batch1" onwards from `list`, replacing whatever the list is
 // at the commit. Higher keys stay untouched.

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "store/ini_text.h"
 
@@ -60,18 +61,68 @@ class Utf8Points {
   const uchar* end_;
 };
 
-// FNV-1a over the folded code points, then a final mix so that names differing only in their
-// last digits spread over the table.
+// The hash of a name is taken over its folded code points in UTF-8, eight bytes a step; ASCII
+// text, nearly every name, is folded eight bytes at once and never converted.
+
+// `word` with A to Z made a to z, when all its bytes are ASCII.
+uint64_t LowerAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const uint64_t upper =
+      ((word + kOnes * (0x80 - 'A')) ^ (word + kOnes * (0x7F - 'Z'))) & (kOnes * 0x80);
+  return word | (upper >> 2);
+}
+
+uint32_t Finish(uint64_t hash) {
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ULL;
+  hash ^= hash >> 32;
+  return static_cast<uint32_t>(hash);
+}
+
+// The hash of `size` bytes, `kFold`: ASCII bytes still to be folded.
+template <bool kFold>
+uint32_t HashBytes(const uchar* bytes, qsizetype size) {
+  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(size);
+  for (qsizetype at = 0; at < size; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, static_cast<size_t>(std::min<qsizetype>(8, size - at)));
+    if (kFold) word = LowerAscii(word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash ^= hash >> 32;
+  }
+  return Finish(hash);
+}
+
+// The hash of text known to be ASCII.
+uint32_t HashAscii(const uchar* text, qsizetype size) { return HashBytes<true>(text, size); }
+uint32_t HashAscii(const char16_t* text, qsizetype size) {
+  std::array<uchar, 64> narrow;
+  if (size > static_cast<qsizetype>(narrow.size())) {
+    const QByteArray bytes = QStringView(text, size).toLatin1();
+    return HashAscii(reinterpret_cast<const uchar*>(bytes.constData()), size);
+  }
+  std::copy_n(text, size, narrow.data());
+  return HashAscii(narrow.data(), size);
+}
+
+// The hash of any text: its code points folded, in UTF-8.
 template <typename Points>
 uint32_t Hash(Points points) {
-  uint32_t hash = 2166136261u;
-  while (!points.Done()) hash = (hash ^ Fold(points.Next())) * 16777619u;
-  hash ^= hash >> 16;
-  hash *= 0x85ebca6bu;
-  hash ^= hash >> 13;
-  hash *= 0xc2b2ae35u;
-  hash ^= hash >> 16;
-  return hash;
+  QByteArray folded;
+  while (!points.Done()) {
+    const char32_t c = Fold(points.Next());
+    const QString text = QString::fromUcs4(&c, 1);
+    folded += text.toUtf8();
+  }
+  return HashBytes<false>(reinterpret_cast<const uchar*>(folded.constData()), folded.size());
+}
+
+template <typename Char>
+bool AllAscii(const Char* text, qsizetype size) {
+  for (qsizetype i = 0; i < size; ++i) {
+    if (static_cast<uint32_t>(text[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
 template <typename A, typename B>
@@ -102,15 +153,29 @@ void Insert(std::vector<uint32_t>& table, uint32_t hash, size_t index) {
 }  // namespace
 
 // An asked name or key: UTF-16 text, or UTF-8 text (ASCII when composed from a word and a
-// number), and its hash.
+// number), and its hash. ASCII, which nearly every name and key is, takes short cuts.
 class IniDocument::Key {
  public:
   explicit Key(QStringView text)
-      : utf16_(true), data16_(text.utf16()), size_(text.size()), hash_(Hash(PointsOf(text))) {}
+      : utf16_(true),
+        ascii_(AllAscii(text.utf16(), text.size())),
+        data16_(text.utf16()),
+        size_(text.size()),
+        hash_(ascii_ ? HashAscii(data16_, size_) : Hash(PointsOf(text))) {}
   Key(const char* utf8, qsizetype size)
-      : utf16_(false), data8_(utf8), size_(size), hash_(Hash(Utf8Points(utf8, utf8 + size))) {}
+      : utf16_(false),
+        ascii_(AllAscii(reinterpret_cast<const uchar*>(utf8), size)),
+        data8_(utf8),
+        size_(size),
+        hash_(ascii_ ? HashAscii(reinterpret_cast<const uchar*>(utf8), size)
+                     : Hash(Utf8Points(utf8, utf8 + size))) {}
+
+  // ASCII text whose hash is known.
+  Key(const char* ascii, qsizetype size, uint32_t hash)
+      : utf16_(false), ascii_(true), data8_(ascii), size_(size), hash_(hash) {}
 
   uint32_t hash() const { return hash_; }
+  bool ascii() const { return ascii_; }
 
   template <typename Points>
   bool Equals(Points other) const {
@@ -121,8 +186,45 @@ class IniDocument::Key {
     return FoldedEqual(Utf8Points(data8_, data8_ + size_), other);
   }
 
+  // For an ASCII key: equality with ASCII bytes.
+  bool EqualsAscii(const char* other, qsizetype size) const {
+    if (size != size_) return false;
+    if (!utf16_ && std::memcmp(data8_, other, static_cast<size_t>(size)) == 0) return true;
+    const auto* bytes = reinterpret_cast<const uchar*>(other);
+    return utf16_ ? SameAscii(data16_, bytes)
+                  : SameAscii(reinterpret_cast<const uchar*>(data8_), bytes);
+  }
+
+  // For an ASCII key: equality with any UTF-16 text. No other character folds to ASCII but
+  // the BMP ones folded here, so a text of another length never matches.
+  bool EqualsUtf16(QStringView other) const {
+    if (other.size() != size_) return false;
+    const auto* units = reinterpret_cast<const char16_t*>(other.utf16());
+    for (qsizetype i = 0; i < size_; ++i) {
+      char32_t c = units[i];
+      if (c >= 0x80) c = c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : QChar::toCaseFolded(c);
+      const char32_t mine = utf16_ ? data16_[i] : static_cast<uchar>(data8_[i]);
+      if (Fold(mine) != Fold(c)) return false;
+    }
+    return true;
+  }
+
  private:
+  template <typename Char>
+  bool SameAscii(const Char* mine, const uchar* other) const {
+    for (qsizetype i = 0; i < size_; ++i) {
+      uint32_t a = static_cast<uint32_t>(mine[i]);
+      uint32_t b = other[i];
+      if (a == b) continue;
+      if (a - u'A' < 26u) a += u'a' - u'A';
+      if (b - u'A' < 26u) b += u'a' - u'A';
+      if (a != b) return false;
+    }
+    return true;
+  }
+
   bool utf16_;
+  bool ascii_;
   const char16_t* data16_ = nullptr;
   const char* data8_ = nullptr;
   qsizetype size_;
@@ -131,21 +233,37 @@ class IniDocument::Key {
 
 namespace {
 
-// "word" + n, in `buffer`.
-class NumberedKey {
+// The keys word + n of one ASCII word, built in place: word + n, then each next one, which
+// costs a digit or two.
+class NumberedKeys {
  public:
-  NumberedKey(QLatin1StringView word, int n) {
-    size_ = std::min<qsizetype>(word.size(), kWordRoom);
-    std::copy_n(word.data(), size_, buffer_.data());
-    const auto end = std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), n).ptr;
-    size_ = end - buffer_.data();
+  NumberedKeys(QLatin1StringView word, int n)
+      : prefix_(std::min<qsizetype>(word.size(), kWordRoom)) {
+    std::copy_n(word.data(), prefix_, buffer_.data());
+    size_ = std::to_chars(buffer_.data() + prefix_, buffer_.data() + buffer_.size(), n).ptr -
+            buffer_.data();
+  }
+  // From word + n to word + (n + 1).
+  void Next() {
+    qsizetype i = size_ - 1;
+    while (i >= prefix_ && buffer_[static_cast<size_t>(i)] == '9') {
+      buffer_[static_cast<size_t>(i--)] = '0';
+    }
+    if (i >= prefix_) {
+      ++buffer_[static_cast<size_t>(i)];
+    } else {  // 99 to 100
+      buffer_[static_cast<size_t>(prefix_)] = '1';
+      buffer_[static_cast<size_t>(size_++)] = '0';
+    }
   }
   const char* data() const { return buffer_.data(); }
   qsizetype size() const { return size_; }
+  uint32_t Hash() const { return HashAscii(reinterpret_cast<const uchar*>(buffer_.data()), size_); }
 
  private:
   static constexpr qsizetype kWordRoom = 48;
   std::array<char, kWordRoom + 12> buffer_{};
+  qsizetype prefix_;
   qsizetype size_ = 0;
 };
 
@@ -165,10 +283,11 @@ IniDocument::Text IniDocument::Own(const QString& text) {
   return t;
 }
 
-IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind) const {
+IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind, bool ascii) const {
   Text t;
   t.at = static_cast<uint32_t>(at);
-  t.size_kind = static_cast<uint32_t>(size) | (uint32_t{kind} << Text::kKindShift);
+  t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
+           (uint32_t{kind} << Text::kKindShift);
   return t;
 }
 
@@ -192,30 +311,28 @@ QString IniDocument::Decode(const Text& text) const {
   return owned_[text.at];
 }
 
-const QString* IniDocument::View(const Text& text, QString& scratch) const {
-  if (text.kind() == kOwned) return &owned_[text.at];
-  if (text.kind() == kPlain) {
-    // Widened in place when ASCII, which most values are: no allocation once `scratch` has
-    // grown to the longest value.
-    const char* begin = bytes_.constData() + text.at;
-    const qsizetype size = text.size();
-    scratch.resize(size);
-    char16_t* out = reinterpret_cast<char16_t*>(scratch.data());
-    for (qsizetype i = 0; i < size; ++i) {
-      const auto c = static_cast<uchar>(begin[i]);
-      if (c >= 0x80) {
-        scratch = ini_text::FromUtf8(begin, size);
-        return &scratch;
-      }
-      out[i] = c;
-    }
-    return &scratch;
+QAnyStringView IniDocument::View(const Text& text, QString& scratch) const {
+  switch (text.kind()) {
+    case kOwned:
+      return owned_[text.at];
+    case kPlain:
+      // ASCII, which most values are, is seen as it is in the file.
+      if (text.ascii()) return QLatin1StringView(bytes_.constData() + text.at, text.size());
+      break;
+    case kEscaped:
+      break;
   }
   scratch = Decode(text);
-  return &scratch;
+  return scratch;
 }
 
 bool IniDocument::Matches(const Key& key, const Text& text) const {
+  if (key.ascii()) {
+    if (text.kind() == kOwned) return key.EqualsUtf16(owned_[text.at]);
+    if (text.kind() == kPlain && text.ascii()) {
+      return key.EqualsAscii(bytes_.constData() + text.at, text.size());
+    }
+  }
   if (text.kind() == kOwned) return key.Equals(PointsOf(owned_[text.at]));
   if (text.kind() == kPlain) {
     const char* begin = bytes_.constData() + text.at;
@@ -227,8 +344,10 @@ bool IniDocument::Matches(const Key& key, const Text& text) const {
 
 IniDocument::Key IniDocument::KeyOf(const Text& text) const {
   // Names and keys are plain or owned; the parser resolves the others.
-  if (text.kind() == kPlain) return Key(bytes_.constData() + text.at, text.size());
-  return Key(QStringView(owned_[text.at]));
+  if (text.kind() == kOwned) return Key(QStringView(owned_[text.at]));
+  const char* begin = bytes_.constData() + text.at;
+  if (!text.ascii()) return Key(begin, text.size());
+  return Key(begin, text.size(), HashAscii(reinterpret_cast<const uchar*>(begin), text.size()));
 }
 
 qsizetype IniDocument::AddParsedSection(Text name) {
@@ -341,16 +460,30 @@ bool IniDocument::HasSection(QStringView section) const { return FindSection(Key
 void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int count,
                                const NumberedVisitor& each) const {
   const qsizetype s = FindSection(Key(section));
+  const StoredSection* stored = s >= 0 ? &sections_[static_cast<size_t>(s)] : nullptr;
+  NumberedKeys keys(word, 1);
   QString scratch;
-  for (int n = 1; n <= count; ++n) {
+  size_t next = 0;  // where the next key most likely is: right after the last one found
+  for (int n = 1; n <= count; ++n, keys.Next()) {
     const StoredEntry* entry = nullptr;
-    if (s >= 0) {
-      const StoredSection& stored = sections_[static_cast<size_t>(s)];
-      const NumberedKey key(word, n);
-      const qsizetype e = FindEntry(stored, Key(key.data(), key.size()));
-      if (e >= 0) entry = &stored.entries[static_cast<size_t>(e)];
+    if (stored) {
+      const auto& entries = stored->entries;
+      const Key in_order(keys.data(), keys.size(), 0);
+      if (next < entries.size() && Matches(in_order, entries[next].key)) {
+        entry = &entries[next++];
+      } else {
+        const qsizetype e = FindEntry(*stored, Key(keys.data(), keys.size(), keys.Hash()));
+        if (e >= 0) {
+          entry = &entries[static_cast<size_t>(e)];
+          next = static_cast<size_t>(e) + 1;
+        }
+      }
     }
-    each(n, entry ? View(entry->value, scratch) : nullptr);
+    if (entry) {
+      each(n, View(entry->value, scratch));
+    } else {
+      each(n, std::nullopt);
+    }
   }
 }
 
@@ -364,7 +497,7 @@ bool IniDocument::Set(QStringView section, const Key& key, QStringView spelling,
   if (e >= 0) {
     Text& text = stored.entries[static_cast<size_t>(e)].value;
     QString scratch;
-    if (*View(text, scratch) == value) return new_section;
+    if (QAnyStringView::equal(View(text, scratch), value)) return new_section;
     Assign(text, value);
     return true;
   }
@@ -382,9 +515,9 @@ bool IniDocument::SetValue(QStringView section, QStringView key, const QString& 
 
 bool IniDocument::SetNumbered(QStringView section, QLatin1StringView word, int n,
                               const QString& value) {
-  const NumberedKey key(word, n);
-  return Set(section, Key(key.data(), key.size()), QString::fromLatin1(key.data(), key.size()),
-             value);
+  const NumberedKeys key(word, n);
+  return Set(section, Key(key.data(), key.size(), key.Hash()),
+             QString::fromLatin1(key.data(), key.size()), value);
 }
 
 void IniDocument::AddSection(QStringView section) { SectionFor(Key(section), section); }

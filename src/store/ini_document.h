@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QList>
@@ -41,9 +42,9 @@ class IniDocument {
     QList<Entry> entries;
     bool operator==(const Section&) const = default;
   };
-  // Receives the number n and the value of key word+n, or null when that key does not exist.
-  // The value lives only during the call.
-  using NumberedVisitor = std::function<void(int n, const QString* value)>;
+  // Receives the number n and the value of key word + n, or nothing when that key does not
+  // exist. The value lives only during the call.
+  using NumberedVisitor = std::function<void(int n, std::optional<QAnyStringView> value)>;
 
   IniDocument();
   ~IniDocument();
@@ -57,7 +58,7 @@ class IniDocument {
 
   bool HasSection(QStringView section) const;
 
-  // Calls `each` for n = 1 to `count` with the value of key `word` + n (decimal, no leading
+  // Calls `each` for n = 1 to `count` with the value of key `word` (ASCII) + n (decimal, no leading
   // zeros) in `section`.
   void ReadNumbered(QStringView section, QLatin1StringView word, int count,
                     const NumberedVisitor& each) const;
@@ -90,11 +91,15 @@ class IniDocument {
   // kOwned: owned_[at].
   enum Kind : uint32_t { kPlain = 0, kEscaped = 1, kOwned = 2 };
   struct Text {
-    uint32_t at = 0;
-    uint32_t size_kind = kOwned << kKindShift;  // the size in bytes, and the kind on top
     static constexpr int kKindShift = 30;
-    uint32_t size() const { return size_kind & ((1u << kKindShift) - 1); }
-    Kind kind() const { return static_cast<Kind>(size_kind >> kKindShift); }
+    static constexpr uint32_t kAscii = 1u << 29;
+    static constexpr uint32_t kSizeMask = kAscii - 1;
+    uint32_t at = 0;
+    // The kind on top, then whether the bytes are all ASCII, then the size in bytes.
+    uint32_t bits = uint32_t{kOwned} << kKindShift;
+    uint32_t size() const { return bits & kSizeMask; }
+    bool ascii() const { return (bits & kAscii) != 0; }
+    Kind kind() const { return static_cast<Kind>(bits >> kKindShift); }
   };
   struct StoredEntry {
     Text key;
@@ -114,15 +119,15 @@ class IniDocument {
 
  public:
   // The largest text a document can refer to in place; larger files are not read.
-  static constexpr qsizetype kMaxBytes = (qsizetype{1} << Text::kKindShift) - 1;
+  static constexpr qsizetype kMaxBytes = Text::kSizeMask;
 
  private:
   Text Own(const QString& text);
-  Text Raw(qsizetype at, qsizetype size, Kind kind) const;
+  Text Raw(qsizetype at, qsizetype size, Kind kind, bool ascii) const;
   void Assign(Text& text, const QString& value);
   QString Decode(const Text& text) const;
-  // Points `out` at the text, decoding into `scratch` unless it is a QString already.
-  const QString* View(const Text& text, QString& scratch) const;
+  // The text, decoded into `scratch` unless it is ASCII in place or a QString already.
+  QAnyStringView View(const Text& text, QString& scratch) const;
   bool Matches(const Key& key, const Text& text) const;
   Key KeyOf(const Text& text) const;
 

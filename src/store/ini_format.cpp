@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "store/ini_text.h"
 
 namespace quorvenex::ini_format {
@@ -9,35 +13,94 @@ namespace {
 
 using ini_text::Part;
 
-bool IsBlankByte(uchar c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool IsLineEnd(uchar c) { return c == '\n' || c == '\r'; }
+// How the parser sees a byte.
+enum ByteClass : uint8_t {
+  kText,          // part of a name, key or value, written as it is
+  kSpace,         // a blank, written as it is inside a text
+  kBlankControl,  // tab, VT, FF: blanks at the ends of a text, escaped inside it
+  kLineEnd,       // LF, CR
+  kEquals,
+  kBackslash,
+  kControl,  // any other control character, and DEL: always escaped
+  kLead2,    // 0xC2, which starts U+0080 to U+00BF; U+0080 to U+009F are escaped
+  kHigh,     // any other byte of a character beyond ASCII
+};
 
-// Whether byte `i` of `data` starts a character the writer would escape: a backslash, a
-// control character, DEL, or a C1 control (U+0080 to U+009F). Blanks are judged apart.
-bool NeedsEscapeAt(const uchar* data, qsizetype i, qsizetype size) {
-  const uchar c = data[i];
-  if (c == '\\' || c == 0x7F || (c < 0x20 && c != '\t' && c != '\v' && c != '\f')) return true;
-  return c == 0xC2 && i + 1 < size && data[i + 1] >= 0x80 && data[i + 1] <= 0x9F;
+constexpr std::array<ByteClass, 256> kClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 0; c < 0x20; ++c) classes[c] = kControl;
+  classes['\t'] = classes['\v'] = classes['\f'] = kBlankControl;
+  classes['\n'] = classes['\r'] = kLineEnd;
+  classes[' '] = kSpace;
+  classes['='] = kEquals;
+  classes['\\'] = kBackslash;
+  classes[0x7F] = kControl;
+  for (int c = 0x80; c < 0x100; ++c) classes[c] = kHigh;
+  classes[0xC2] = kLead2;
+  return classes;
+}();
+
+bool IsBlank(uchar c) { return kClasses[c] == kSpace || kClasses[c] == kBlankControl; }
+
+// Whether one of the eight bytes of `word` is more than text or a space: a control character,
+// '=', a backslash, DEL, or a byte beyond ASCII.
+bool NeedsLook(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  const auto has_zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const uint64_t below_space = (word - kOnes * 0x20) & ~word & kHigh;
+  return ((word & kHigh) | below_space | has_zero(word ^ (kOnes * '=')) |
+          has_zero(word ^ (kOnes * '\\')) | has_zero(word ^ (kOnes * 0x7F))) != 0;
 }
 
-// What one part of a line (a key, a value, a section name) holds, gathered byte by byte.
+// What one part of a line (a key, a value, a section name) holds.
 struct Span {
   qsizetype first = -1;  // the first and last byte that is not a blank
   qsizetype last = -1;
   bool plain = true;           // the bytes between them are the text as the writer writes it
+  bool ascii = true;           // and all ASCII
   bool blank_control = false;  // a tab, VT or FF since the last other byte
 
-  void Add(const uchar* data, qsizetype i, qsizetype size) {
-    const uchar c = data[i];
-    if (IsBlankByte(c)) {
-      // Inside a text these are written escaped; at its ends they are not part of it.
-      if (c != ' ' && first >= 0) blank_control = true;
-      return;
-    }
-    if (first < 0) first = i;
-    last = i;
-    if (blank_control || NeedsEscapeAt(data, i, size)) plain = false;
+  // Bytes `from` to `to`, none of them a blank.
+  void Text(qsizetype from, qsizetype to) {
+    if (first < 0) first = from;
+    last = to;
+    if (blank_control) plain = false;  // inside a text, written escaped
     blank_control = false;
+  }
+  // Bytes `from` to `to`, text and spaces; false when all are spaces.
+  bool Run(const uchar* data, qsizetype from, qsizetype to) {
+    while (from <= to && data[to] == ' ') --to;
+    if (from > to) return false;
+    if (first < 0) {
+      while (data[from] == ' ') ++from;
+    }
+    Text(from, to);
+    return true;
+  }
+  // Byte `i` of `data`, whatever it is but a line end.
+  void Add(const uchar* data, qsizetype i, qsizetype size) {
+    switch (kClasses[data[i]]) {
+      case kSpace:
+        return;
+      case kBlankControl:
+        if (first >= 0) blank_control = true;
+        return;
+      case kBackslash:
+      case kControl:
+        plain = false;
+        break;
+      case kLead2:
+        ascii = false;
+        if (i + 1 < size && data[i + 1] >= 0x80 && data[i + 1] <= 0x9F) plain = false;
+        break;
+      case kHigh:
+        ascii = false;
+        break;
+      default:
+        break;
+    }
+    Text(i, i);
   }
   qsizetype size() const { return first < 0 ? 0 : last + 1 - first; }
 };
@@ -78,8 +141,10 @@ ParseResult Parse(QByteArray bytes) {
   document.bytes_ = std::move(bytes);
   const auto* data = reinterpret_cast<const uchar*>(document.bytes_.constData());
   const qsizetype size = document.bytes_.size();
-  const auto raw = [&document](qsizetype at, qsizetype length, IniDocument::Kind kind) {
-    return document.Raw(at, length, kind);
+  // A text in place: `span` holds it, from `at` on.
+  const auto raw = [&document](const Span& span, qsizetype at, qsizetype length,
+                               IniDocument::Kind kind) {
+    return document.Raw(at, length, kind, span.ascii);
   };
   // A name or key that is not plain is resolved once, here.
   const auto resolved = [&document, data](qsizetype at, qsizetype length) {
@@ -91,31 +156,44 @@ ParseResult Parse(QByteArray bytes) {
   qsizetype section = -1;
   for (qsizetype pos = start; pos < size;) {
     qsizetype first = pos;
-    while (first < size && IsBlankByte(data[first])) ++first;
+    while (first < size && IsBlank(data[first])) ++first;
     const uchar lead = first < size ? data[first] : '\n';
 
     // One pass to the line's end: the first unescaped '=', and what lies on each side of it.
+    // Runs of text and spaces, nearly all of a line, are passed over eight bytes at a time.
     qsizetype separator = -1;
     qsizetype last = first;  // the last byte that is not a blank
     Span key;
     Span value;
+    Span* part = &key;
     qsizetype end = first;
-    for (; end < size && !IsLineEnd(data[end]); ++end) {
-      const uchar c = data[end];
-      if (!IsBlankByte(c)) last = end;
-      if (separator >= 0) {
-        value.Add(data, end, size);
-      } else if (c == '=') {
-        separator = end;
-      } else {
-        key.Add(data, end, size);
-        // The escaped character is part of the key, also when it is '='.
-        if (c == '\\' && end + 1 < size && !IsLineEnd(data[end + 1])) {
-          ++end;
-          if (!IsBlankByte(data[end])) last = end;
-          key.Add(data, end, size);
-        }
+    while (end < size) {
+      const qsizetype run = end;
+      for (uint64_t word = 0; end + 8 <= size; end += 8) {
+        std::memcpy(&word, data + end, sizeof word);
+        if (NeedsLook(word)) break;
       }
+      while (end < size && kClasses[data[end]] <= kSpace) ++end;
+      if (end > run && part->Run(data, run, end - 1)) last = part->last;
+      if (end == size) break;
+      const ByteClass c = kClasses[data[end]];
+      if (c == kLineEnd) break;
+      if (c == kEquals && separator < 0) {
+        last = end;
+        separator = end++;
+        part = &value;
+        continue;
+      }
+      if (!IsBlank(data[end])) last = end;
+      part->Add(data, end, size);
+      // The escaped character is part of the key, also when it is '='.
+      if (c == kBackslash && separator < 0 && end + 1 < size &&
+          kClasses[data[end + 1]] != kLineEnd) {
+        ++end;
+        if (!IsBlank(data[end])) last = end;
+        key.Add(data, end, size);
+      }
+      ++end;
     }
     pos = end + 1;
     if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
@@ -124,7 +202,7 @@ ParseResult Parse(QByteArray bytes) {
     if (lead == '[' && last > first && data[last] == ']') {
       Span name;
       for (qsizetype i = first + 1; i < last; ++i) name.Add(data, i, size);
-      const IniDocument::Text text = name.plain ? raw(name.first < 0 ? first + 1 : name.first,
+      const IniDocument::Text text = name.plain ? raw(name, name.first < 0 ? first + 1 : name.first,
                                                       name.size(), IniDocument::kPlain)
                                                 : resolved(first + 1, last - first - 1);
       section = document.AddParsedSection(text);
@@ -136,15 +214,15 @@ ParseResult Parse(QByteArray bytes) {
     }
     // A leading '[' is written escaped, so that the line cannot read as a section.
     const IniDocument::Text key_text = key.plain && lead != '['
-                                           ? raw(first, key.size(), IniDocument::kPlain)
+                                           ? raw(key, first, key.size(), IniDocument::kPlain)
                                            : resolved(first, separator - first);
     IniDocument::Text value_text;
     if (value.first < 0) {
-      value_text = raw(separator + 1, 0, IniDocument::kPlain);
+      value_text = raw(value, separator + 1, 0, IniDocument::kPlain);
     } else if (value.plain) {
-      value_text = raw(value.first, value.size(), IniDocument::kPlain);
+      value_text = raw(value, value.first, value.size(), IniDocument::kPlain);
     } else {
-      value_text = raw(value.first, end - value.first, IniDocument::kEscaped);
+      value_text = raw(value, value.first, end - value.first, IniDocument::kEscaped);
     }
     document.AddParsedEntry(section, key_text, value_text);
   }

@@ -75,6 +75,10 @@ QString Escaped(QStringView text, Part part) {
 }
 
 void AppendUtf8(QByteArray& out, QStringView text) {
+  if (!text.isValidUtf16()) {
+    out += text.toUtf8();  // writes '?' for a lone surrogate, as it always did
+    return;
+  }
   QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const qsizetype old_size = out.size();
   out.resize(old_size + encoder.requiredSpace(text.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -28,9 +29,9 @@ struct TrustIssue {
   QString reason;
 };
 
-// Receives the number n and the text of key word + n, or null when that key does not exist.
-// The text lives only during the call.
-using NumberedVisitor = std::function<void(int n, const QString* value)>;
+// Receives the number n and the text of key word + n, or nothing when that key does not
+// exist. The text lives only during the call.
+using NumberedVisitor = std::function<void(int n, std::optional<QAnyStringView> value)>;
 
 // One application's values as they stand while a staged SettingsEdit is applied to them.
 class SettingsValues {
@@ -39,7 +40,7 @@ class SettingsValues {
 
   // The text of `key` in `section`, or nothing when either does not exist.
   virtual std::optional<QString> Read(const QString& section, const QString& key) const = 0;
-  // Calls `each` for n = 1 to `count`, in order, with key `word` + n (decimal, no leading
+  // Calls `each` for n = 1 to `count`, in order, with key `word` (ASCII) + n (decimal, no leading
   // zeros) of `section`.
   virtual void ReadNumbered(const QString& section, QLatin1StringView word, int count,
                             const NumberedVisitor& each) const = 0;
