@@ -82,13 +82,23 @@ uint32_t Finish(uint64_t hash) {
 // The hash of `size` bytes, `kFold`: ASCII bytes still to be folded.
 template <bool kFold>
 uint32_t HashBytes(const uchar* bytes, qsizetype size) {
-  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(size);
-  for (qsizetype at = 0; at < size; at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes + at, static_cast<size_t>(std::min<qsizetype>(8, size - at)));
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+  uint64_t hash = kMultiplier ^ static_cast<uint64_t>(size);
+  const auto step = [&hash](uint64_t word) {
     if (kFold) word = LowerAscii(word);
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 32;
+  };
+  qsizetype at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    step(word);
+  }
+  if (at < size) {
+    uint64_t word = 0;
+    for (int shift = 0; at < size; ++at, shift += 8) word |= uint64_t{bytes[at]} << shift;
+    step(word);
   }
   return Finish(hash);
 }
@@ -283,14 +293,6 @@ IniDocument::Text IniDocument::Own(const QString& text) {
   return t;
 }
 
-IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind, bool ascii) const {
-  Text t;
-  t.at = static_cast<uint32_t>(at);
-  t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
-           (uint32_t{kind} << Text::kKindShift);
-  return t;
-}
-
 void IniDocument::Assign(Text& text, const QString& value) {
   if (text.kind() == kOwned) {
     owned_[text.at] = value;  // the slot is reused, so rewriting a value costs no memory
@@ -370,22 +372,42 @@ qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
   return static_cast<qsizetype>(count - 1);
 }
 
-void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value) {
-  StoredSection& stored = sections_[static_cast<size_t>(section)];
-  const Key asked = KeyOf(key);
-  const qsizetype found = FindEntry(stored, asked);
-  if (found >= 0) {
-    stored.entries[static_cast<size_t>(found)].value = value;
-    return;
-  }
-  AppendEntry(stored, StoredEntry{key, value, asked.hash()});
-}
-
-void IniDocument::ShrinkToFit() {
+void IniDocument::IndexParsedEntries() {
   for (StoredSection& section : sections_) {
-    if (section.entries.capacity() > section.entries.size() + section.entries.size() / 4 + 4) {
-      section.entries.shrink_to_fit();
+    std::vector<StoredEntry>& entries = section.entries;
+    const size_t count = entries.size();
+    if (count > kSmallSection) section.table.assign(TableSize(count), 0);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      StoredEntry entry = entries[i];
+      const Key key = KeyOf(entry.key);
+      entry.hash = key.hash();
+      // A key read before keeps its place and spelling and takes the later value.
+      StoredEntry* earlier = nullptr;
+      uint32_t* free_slot = nullptr;
+      if (section.table.empty()) {
+        for (size_t j = 0; j < kept && !earlier; ++j) {
+          if (entries[j].hash == entry.hash && Matches(key, entries[j].key)) earlier = &entries[j];
+        }
+      } else {
+        const size_t mask = section.table.size() - 1;
+        size_t slot = entry.hash & mask;
+        for (; section.table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
+          StoredEntry& other = entries[section.table[slot] - 1];
+          if (other.hash == entry.hash && Matches(key, other.key)) earlier = &other;
+        }
+        free_slot = &section.table[slot];
+      }
+      if (earlier) {
+        earlier->value = entry.value;
+        continue;
+      }
+      entries[kept] = entry;
+      if (free_slot) *free_slot = static_cast<uint32_t>(kept + 1);
+      ++kept;
     }
+    entries.resize(kept);
+    if (entries.capacity() > kept + kept / 4 + 4) entries.shrink_to_fit();
   }
 }
 

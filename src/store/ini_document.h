@@ -143,16 +143,29 @@ class IniDocument {
 
   // For the parser: the section named `name`, appended when new.
   qsizetype AddParsedSection(Text name);
-  // For the parser: sets `key` in section `section` to `value`; for a key read before, the
-  // last value wins and the first spelling stays.
+  // For the parser: appends an entry to section `section`, to be indexed when all are read.
   void AddParsedEntry(qsizetype section, Text key, Text value);
-  // For the parser: gives back what growing the tables took beyond their needs.
-  void ShrinkToFit();
+  // For the parser, once every entry is read: hashes the keys, builds each section's table,
+  // and merges the entries of a key read more than once into the first, with the last value.
+  void IndexParsedEntries();
 
   QByteArray bytes_;
   std::vector<QString> owned_;
   std::vector<StoredSection> sections_;
   std::vector<uint32_t> section_table_;  // as StoredSection::table, over sections_
 };
+
+inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value) {
+  sections_[static_cast<size_t>(section)].entries.push_back(StoredEntry{key, value, 0});
+}
+
+inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind,
+                                          bool ascii) const {
+  Text t;
+  t.at = static_cast<uint32_t>(at);
+  t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
+           (uint32_t{kind} << Text::kKindShift);
+  return t;
+}
 
 }  // namespace quorvenex

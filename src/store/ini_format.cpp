@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "store/ini_text.h"
 
@@ -42,15 +45,27 @@ constexpr std::array<ByteClass, 256> kClasses = [] {
 
 bool IsBlank(uchar c) { return kClasses[c] == kSpace || kClasses[c] == kBlankControl; }
 
-// Whether one of the eight bytes of `word` is more than text or a space: a control character,
-// '=', a backslash, DEL, or a byte beyond ASCII.
-bool NeedsLook(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = kOnes * 0x80;
-  const auto has_zero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  const uint64_t below_space = (word - kOnes * 0x20) & ~word & kHigh;
-  return ((word & kHigh) | below_space | has_zero(word ^ (kOnes * '=')) |
-          has_zero(word ^ (kOnes * '\\')) | has_zero(word ^ (kOnes * 0x7F))) != 0;
+// The first byte at or after `at` that is more than text or a space: a control character,
+// '=', a backslash, DEL, or a byte beyond ASCII; `size` when there is none. Nearly all of a
+// line is passed over sixteen bytes a step.
+qsizetype SkipText(const uchar* data, qsizetype at, qsizetype size) {
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i equals = _mm_set1_epi8('=');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    // As signed bytes, those beyond ASCII are below the space too.
+    const __m128i look =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, equals)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
+    const int mask = _mm_movemask_epi8(look);
+    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (at < size && kClasses[data[at]] <= kSpace) ++at;
+  return at;
 }
 
 // What one part of a line (a key, a value, a section name) holds.
@@ -155,12 +170,30 @@ ParseResult Parse(QByteArray bytes) {
   bool ignored = false;
   qsizetype section = -1;
   for (qsizetype pos = start; pos < size;) {
+    // The common line: "key=value" in ASCII, without escapes or blanks around either.
+    if (section >= 0 && kClasses[data[pos]] == kText && data[pos] != '[' && data[pos] != ';' &&
+        data[pos] != '#') {
+      const qsizetype separator = SkipText(data, pos, size);
+      if (separator < size && data[separator] == '=' && data[separator - 1] != ' ') {
+        const qsizetype end = SkipText(data, separator + 1, size);
+        const qsizetype length = end - separator - 1;
+        if ((end == size || kClasses[data[end]] == kLineEnd) &&
+            (length == 0 || (data[separator + 1] != ' ' && data[end - 1] != ' '))) {
+          document.AddParsedEntry(section,
+                                  document.Raw(pos, separator - pos, IniDocument::kPlain, true),
+                                  document.Raw(separator + 1, length, IniDocument::kPlain, true));
+          pos = end + 1;
+          if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+          continue;
+        }
+      }
+    }
     qsizetype first = pos;
     while (first < size && IsBlank(data[first])) ++first;
     const uchar lead = first < size ? data[first] : '\n';
 
     // One pass to the line's end: the first unescaped '=', and what lies on each side of it.
-    // Runs of text and spaces, nearly all of a line, are passed over eight bytes at a time.
+    // Runs of text and spaces, nearly all of a line, are passed over in one step.
     qsizetype separator = -1;
     qsizetype last = first;  // the last byte that is not a blank
     Span key;
@@ -169,11 +202,7 @@ ParseResult Parse(QByteArray bytes) {
     qsizetype end = first;
     while (end < size) {
       const qsizetype run = end;
-      for (uint64_t word = 0; end + 8 <= size; end += 8) {
-        std::memcpy(&word, data + end, sizeof word);
-        if (NeedsLook(word)) break;
-      }
-      while (end < size && kClasses[data[end]] <= kSpace) ++end;
+      end = SkipText(data, end, size);
       if (end > run && part->Run(data, run, end - 1)) last = part->last;
       if (end == size) break;
       const ByteClass c = kClasses[data[end]];
@@ -226,7 +255,7 @@ ParseResult Parse(QByteArray bytes) {
     }
     document.AddParsedEntry(section, key_text, value_text);
   }
-  document.ShrinkToFit();
+  document.IndexParsedEntries();
   result.read_in_full = result.valid_encoding && !ignored;
   return result;
 }

@@ -104,6 +104,21 @@ class IniFormatTest : public QObject {
     QCOMPARE(sections[1].name, QStringLiteral("Other"));
   }
 
+  // The same in a section large enough to be searched through its table.
+  void duplicatesInALargeSection() {
+    QByteArray text = "[Work]\n";
+    for (int n = 1; n <= 20; ++n)
+      text += "Item" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\n";
+    text += "[Other]\nx=1\n[WORK]\nITEM5=late\nitem21=new\nItem5=later\n";
+    const auto sections = ini_format::Parse(text).document.Sections();
+    QCOMPARE(sections.size(), size_t{2});
+    const QList<IniDocument::Entry>& entries = sections[0].entries;
+    QCOMPARE(entries.size(), 21);
+    QCOMPARE(entries[4], (IniDocument::Entry{QStringLiteral("Item5"), QStringLiteral("later")}));
+    QCOMPARE(entries[20], (IniDocument::Entry{QStringLiteral("item21"), QStringLiteral("new")}));
+    QCOMPARE(entries[19], (IniDocument::Entry{QStringLiteral("Item20"), QStringLiteral("20")}));
+  }
+
   // Lookups agree with Qt's case-insensitive comparison, also where ASCII and other text
   // fold into each other.
   void namesCompareLikeQt_data() {
