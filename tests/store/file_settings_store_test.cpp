@@ -405,6 +405,38 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
   }
 
+  // Processes at once that each append batches to the list and items to one batch, one of
+  // each a commit, as windows and editors do: every row survives, once.
+  void concurrentListEditsLoseNothing() {
+    constexpr int kWriters = 6;
+    constexpr int kCommits = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.push_back(std::make_unique<QProcess>());
+      writers.back()->start(QStringLiteral(QUORVENEX_STORE_HELPER),
+                            {Home(), kApp, QStringLiteral("list-burst"),
+                             QStringLiteral("W%1-").arg(w), QString::number(kCommits)});
+    }
+    for (auto& writer : writers) {
+      QVERIFY(writer->waitForFinished(60000));
+      QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+    }
+    auto fresh = Fresh();
+    QStringList names;
+    quorvenex::batch_store::LoadBatchList(*fresh, names);
+    QStringList items = quorvenex::batch_store::LoadBatchItems(*fresh, QStringLiteral("Shared"));
+    QCOMPARE(names.size(), kWriters * kCommits);
+    names.sort();
+    items.sort();
+    QStringList expected;
+    for (int w = 0; w < kWriters; ++w) {
+      for (int n = 1; n <= kCommits; ++n) expected.append(QStringLiteral("W%1-%2").arg(w).arg(n));
+    }
+    expected.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(items, expected);
+  }
+
   // A commit deletes what killed commits left, and only that.
   void staleTemporariesAreRemoved() {
     const QStringList stale{"settings.ini.tmp-4242-1z9q", "settings.ini.tmp-7-0"};
