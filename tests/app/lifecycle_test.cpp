@@ -20,6 +20,7 @@ class LifecycleTest : public QObject {
   void restoresMinimizeOnRun();
   void firstStartOnEmptyStore();
   void shutdownRewritesWhatWasRead();
+  void shutdownWritesOnlyWhatChanged();
   void failedCommitIsReported();
   void helpFileLiesNextToProgram();
 };
@@ -98,6 +99,33 @@ void LifecycleTest::shutdownRewritesWhatWasRead() {
   QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch3")), QString());
   QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch4")), u"Old"_qs);
   QCOMPARE(memory.Commits(), 1);
+}
+
+// A shutdown that changed nothing writes nothing, so what another process changed since
+// start-up stays; what was changed is written onto the list as it is then.
+void LifecycleTest::shutdownWritesOnlyWhatChanged() {
+  MemoryStore memory;
+  FakeDesktopServices services;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Games"));
+  StartupState state = StartUp(memory.store);
+  // Another process renames Games and clears "Minimize on run".
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Play"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("0"));
+
+  QVERIFY(ShutDown(memory.store, services, state, true));
+  QCOMPARE(memory.Commits(), 0);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")), u"Play"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
+
+  state.batch_list.Replace(0, QStringLiteral("Job"));
+  QVERIFY(ShutDown(memory.store, services, state, false));
+  QCOMPARE(memory.Commits(), 1);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch1")), u"Job"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")), u"Play"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
 }
 
 void LifecycleTest::failedCommitIsReported() {

@@ -222,8 +222,10 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QCOMPARE(Fresh()->ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1000"), {}),
              QStringLiteral("1000"));
 
+    // The file written is known as the store's own: reloading does not read it again.
     const QByteArray before = FileBytes();
     const int opens = fs.Calls(Call::kOpen);
+    store.Reload();
     store.ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1"), {});
     Commit(store);
     QCOMPARE(fs.Calls(Call::kOpen), opens);

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +303,24 @@ class QuorvenexTest : public QObject {
              (QStringList{QStringLiteral("/usr/games/a"), QStringLiteral("/usr/games/b")}));
     QCOMPARE(minimized_at_start, (QList<bool>{min_run, min_run}));
     QCOMPARE(window_->isMinimized(), min_run);
+  }
+
+  // A store others could change still shows its list, but Run starts nothing and says why.
+  void untrustedStoreRunsNothing() {
+    SeedList({QStringLiteral("Work")});
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    const QString folder = QFileInfo(store_->FilePath()).path();
+    QVERIFY(store_->fs.SetMode(QFile::encodeName(folder), 0777));
+    QVERIFY(Open());
+    QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
+    Select(0);
+    Button("cmdRun")->click();
+    QVERIFY(services_->started.isEmpty());
+    QCOMPARE(services_->messages.size(), 1);
+    QVERIFY2(services_->messages[0].text.contains(store_->FilePath()) &&
+                 services_->messages[0].text.contains(
+                     folder + QStringLiteral(" can be changed by every user")),
+             qPrintable(services_->messages[0].text));
   }
 
   void doubleClickNeverMinimizes() {
