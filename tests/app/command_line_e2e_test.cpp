@@ -276,33 +276,26 @@ void CommandLineE2eTest::otherEncodingsAreRead() {
   }
 }
 
-// As ssh does with its own files: nothing starts from a store that others could change.
+// As ssh does with its own files: nothing starts from a store that others could change. (Files
+// of other users, which only root can make, are in the runner's tests.)
 void CommandLineE2eTest::untrustedStoreStartsNothing_data() {
   QTest::addColumn<QString>("what");  // "file" or "folder"
   QTest::addColumn<uint>("mode");
-  QTest::addColumn<bool>("other_owner");
   QTest::addColumn<QString>("reason");
   QTest::newRow("folder writable by all")
-      << "folder" << 0777u << false << "its folder %1 can be changed by every user";
-  QTest::newRow("file writable by all")
-      << "file" << 0666u << false << "it can be changed by every user";
-  QTest::newRow("file of another user") << "file" << 0600u << true << "it belongs to another user";
+      << "folder" << 0777u << "its folder %1 can be changed by every user";
+  QTest::newRow("file writable by all") << "file" << 0666u << "it can be changed by every user";
 }
 
 void CommandLineE2eTest::untrustedStoreStartsNothing() {
   QFETCH(QString, what);
   QFETCH(uint, mode);
-  QFETCH(bool, other_owner);
   QFETCH(QString, reason);
   QVERIFY(
       WriteSettings("[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
                     Recorder().toUtf8() + " ran\n"));
   const QString folder = dir_->path() + QStringLiteral("/config/Quorvenex");
   const QByteArray path = QFile::encodeName(what == QLatin1String("file") ? Settings() : folder);
-  if (other_owner) {
-    if (::geteuid() != 0) QSKIP("Only root can give a file to another user.");
-    QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
-  }
   QVERIFY(::chmod(path.constData(), mode) == 0);
   const ProcessRun outcome = Run({QStringLiteral("Work")});
   QCOMPARE(outcome.status, 1);
