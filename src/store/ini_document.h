@@ -8,9 +8,10 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
+
+#include "store/numbered_visitor.h"
 
 namespace quorvenex {
 
@@ -42,10 +43,6 @@ class IniDocument {
     QList<Entry> entries;
     bool operator==(const Section&) const = default;
   };
-  // Receives the number n and the value of key word + n, or nothing when that key does not
-  // exist. The value lives only during the call.
-  using NumberedVisitor = std::function<void(int n, std::optional<QAnyStringView> value)>;
-
   IniDocument();
   ~IniDocument();
   IniDocument(const IniDocument&);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAnyStringView>
 #include <QLatin1StringView>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
+
+#include "store/numbered_visitor.h"
 
 namespace quorvenex {
 
@@ -28,10 +28,6 @@ struct TrustIssue {
   QString path;
   QString reason;
 };
-
-// Receives the number n and the text of key word + n, or nothing when that key does not
-// exist. The text lives only during the call.
-using NumberedVisitor = std::function<void(int n, std::optional<QAnyStringView> value)>;
 
 // One application's values as they stand while a staged SettingsEdit is applied to them.
 class SettingsValues {

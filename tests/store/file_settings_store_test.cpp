@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -710,8 +711,9 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
   // once for each distinct content, whichever process replaces it.
   void notReadInFullIsCopiedOncePerContent_data() {
     QTest::addColumn<QByteArray>("content");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
     QTest::newRow("UTF-16 without byte-order mark")
-        << QByteArray("[\0P\0r\0o\0g\0r\0a\0m\0]\0\n\0", 20);
+        << QByteArray(utf16.encode(u"[Program]\nMinRun=1\n"));
     QTest::newRow("a line that means nothing") << QByteArray("[Program]\nMinRun 1\n");
     QTest::newRow("an entry before any section") << QByteArray("MinRun=1\n[Program]\n");
     QTest::newRow("not UTF-8") << QByteArray("[Program]\nName=Caf\xE9\n");

@@ -157,8 +157,9 @@ class IniFormatTest : public QObject {
     QTest::addColumn<bool>("valid");
     QTest::addColumn<bool>("in_full");
     QTest::addColumn<QString>("value");  // of S/k; null when absent
-    const auto utf16 = [](QStringConverter::Encoding encoding, const char* text) {
-      QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    const auto utf16 = [](QStringConverter::Encoding encoding, const char* text, bool bom = true) {
+      QStringEncoder encoder(
+          encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
       return QByteArray(encoder.encode(QString::fromUtf8(text)));
     };
     const QString absent;
@@ -173,7 +174,7 @@ class IniFormatTest : public QObject {
     QTest::newRow("UTF-16LE, odd length")
         << utf16(QStringConverter::Utf16LE, "[S]\nk=v\n") + 'x' << false << false << u"v"_qs;
     QTest::newRow("UTF-16LE without byte-order mark")
-        << QByteArray("[\0S\0]\0\n\0k\0=\0v\0\n\0", 18) << true << false << absent;
+        << utf16(QStringConverter::Utf16LE, "[S]\nk=v\n", false) << true << false << absent;
     QTest::newRow("not UTF-8") << QByteArray("[S]\nk=v\xFF\n") << false << false << u"v\ufffd"_qs;
     QTest::newRow("CR line ends") << QByteArray("[S]\rk=v\r") << true << true << u"v"_qs;
     QTest::newRow("comments and blank lines")

@@ -1,7 +1,6 @@
 #include "memory_store.h"
 
 #include <QFile>
-#include <QTest>
 
 #include "store/batch_store.h"
 #include "store/ini_format.h"
