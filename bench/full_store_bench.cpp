@@ -5,13 +5,9 @@
 // for peak memory, against a Qt Core program that does nothing (bare_qt_core). Every figure
 // is the median over whole processes, run in alternation.
 // Usage: full_store_bench [runs]   (the programs are found next to this one and in ../bin)
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +16,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_to_end.h"
 
 namespace {
 
@@ -28,35 +24,12 @@ namespace fs = std::filesystem;
 
 constexpr int kCount = 32767;
 
-struct Sample {
-  double ms = 0;
-  double peak_mib = 0;
-};
+using quorvenex::bench::RunSample;
 
-Sample RunOnce(const fs::path& program, const std::vector<std::string>& args,
-               const fs::path& config_home) {
+RunSample RunOnce(const fs::path& program, const std::vector<std::string>& args,
+                  const fs::path& config_home) {
   setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
-  std::vector<char*> argv;
-  const std::string name = program.string();
-  argv.push_back(const_cast<char*>(name.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    std::perror(name.c_str());
-    std::exit(1);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", name.c_str(), status);
-    std::exit(1);
-  }
-  return Sample{std::chrono::duration<double, std::milli>(end - start).count(),
-                static_cast<double>(usage.ru_maxrss) / 1024.0};
+  return quorvenex::bench::RunToEnd(program.string(), args);
 }
 
 void WriteStore(const fs::path& home, int names, int items) {
@@ -77,7 +50,7 @@ std::string Contents(const fs::path& path) {
 struct Series {
   std::vector<double> ms;
   std::vector<double> peak;
-  void Add(const Sample& s) {
+  void Add(const RunSample& s) {
     ms.push_back(s.ms);
     peak.push_back(s.peak_mib);
   }

@@ -73,6 +73,23 @@ class KillTest : public QObject, private StoreTestFolder {
                                     QDir::Files | QDir::Hidden);
   }
 
+  // Runs the helper with `commands`, kills it at a random moment up to `max_delay_us` after its
+  // first "started", and adds what it announced to `announced`. Fails the test when the helper
+  // did not get that far or ended by itself.
+  void RunUntilKilled(const QStringList& commands, QRandomGenerator& random, int max_delay_us,
+                      Announced& announced) const {
+    QProcess helper;
+    helper.start(kHelper, QStringList{Home(), kApp} + commands);
+    QByteArray output;
+    QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
+    QThread::usleep(random.bounded(max_delay_us));
+    helper.kill();
+    QVERIFY(helper.waitForFinished(10000));
+    output += helper.readAllStandardOutput();
+    QVERIFY2(helper.exitStatus() == QProcess::CrashExit, helper.readAllStandardError().constData());
+    ReadAnnouncements(output, announced);
+  }
+
   // The file holds `sections` x `keys` entries, all of one generation, which it returns (0
   // when there is no file).
   qint64 WholeGeneration(int sections, int keys) const {
@@ -119,20 +136,11 @@ class KillTest : public QObject, private StoreTestFolder {
     QElapsedTimer timer;
     timer.start();
     for (int kill = 1; kill <= kKills; ++kill) {
-      QProcess helper;
-      helper.start(kHelper, {Home(), kApp, QStringLiteral("generations"),
-                             QString::number(announced.started + 1), QString::number(kSections),
-                             QString::number(kKeys)});
-      QByteArray output;
-      QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
-      QThread::usleep(random.bounded(kMaxDelayUs));
-      helper.kill();
-      QVERIFY(helper.waitForFinished(10000));
-      output += helper.readAllStandardOutput();
-      QVERIFY2(helper.exitStatus() == QProcess::CrashExit,
-               helper.readAllStandardError().constData());
       const Announced before = announced;
-      ReadAnnouncements(output, announced);
+      RunUntilKilled({QStringLiteral("generations"), QString::number(announced.started + 1),
+                      QString::number(kSections), QString::number(kKeys)},
+                     random, kMaxDelayUs, announced);
+      if (QTest::currentTestFailed()) return;
 
       // Generations are announced in order, across helpers: the file holds the last one
       // committed, or one started after it whose commit got as far as the rename.
@@ -219,16 +227,9 @@ class KillTest : public QObject, private StoreTestFolder {
     QRandomGenerator random(Seed());
     Announced announced;
     for (int kill = 1; kill <= kKills; ++kill) {
-      QProcess helper;
-      helper.start(kHelper, {Home(), kApp, QStringLiteral("list-generations"),
-                             QString::number(announced.started + 1)});
-      QByteArray output;
-      QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
-      QThread::usleep(random.bounded(8000));
-      helper.kill();
-      QVERIFY(helper.waitForFinished(10000));
-      output += helper.readAllStandardOutput();
-      ReadAnnouncements(output, announced);
+      RunUntilKilled({QStringLiteral("list-generations"), QString::number(announced.started + 1)},
+                     random, 8000, announced);
+      if (QTest::currentTestFailed()) return;
 
       FileSettingsStore fresh(Home());
       QStringList names;
@@ -304,16 +305,10 @@ class KillTest : public QObject, private StoreTestFolder {
     QRandomGenerator random(Seed());
     Announced announced;
     for (int kill = 1; kill <= 20 && announced.committed == 0; ++kill) {
-      QProcess helper;
-      helper.start(kHelper, {Home(), kApp, QStringLiteral("generations"), QStringLiteral("1"),
-                             QStringLiteral("1"), QStringLiteral("1")});
-      QByteArray output;
-      QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
-      QThread::usleep(random.bounded(60000));
-      helper.kill();
-      QVERIFY(helper.waitForFinished(10000));
-      output += helper.readAllStandardOutput();
-      ReadAnnouncements(output, announced);
+      RunUntilKilled({QStringLiteral("generations"), QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("1")},
+                     random, 60000, announced);
+      if (QTest::currentTestFailed()) return;
       QVERIFY2(copies().size() <= 1, qPrintable(copies().join(u' ')));
     }
     if (announced.committed == 0) {  // no kill came late enough: one more commit, not killed
