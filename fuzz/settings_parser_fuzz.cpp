@@ -1,6 +1,6 @@
 // libFuzzer target on the settings file format: whatever the bytes, reading them never fails,
-// and what is written from the result reads back as the same content and rewrites to the
-// same bytes.
+// what is written from the result reads back as the same content and rewrites to the same
+// bytes, and keys read in numbered order are found as looking each up finds them.
 #include <QByteArray>
 
 #include <cstddef>
@@ -31,6 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : section.entries) {
       const std::optional<QString> value = first.document.Find(section.name, entry.key);
       Check(value && *value == entry.value, "key not found by its name");
+    }
+  }
+
+  // Numbered keys read in order find what looking each up finds.
+  for (const auto& section : first.document.Sections()) {
+    for (const char* word : {"Item", "Batch", "k"}) {
+      first.document.ReadNumbered(section.name, QLatin1StringView(word), 12,
+                                  [&](int n, std::optional<QAnyStringView> value) {
+                                    const std::optional<QString> found = first.document.Find(
+                                        section.name, QLatin1StringView(word) + QString::number(n));
+                                    Check(found.has_value() == value.has_value() &&
+                                              (!found || QAnyStringView::equal(*value, *found)),
+                                          "numbered key read otherwise than looked up");
+                                  });
     }
   }
 
