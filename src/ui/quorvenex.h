@@ -54,6 +54,9 @@ class Quorvenex : public QDialog {
 
  private:
   void BuildControls();
+  // Texts that do not fit their designed boxes at the desktop's font wrap onto more lines,
+  // their boxes growing (and the window, where nothing else can give up room).
+  void FitTexts();
   void FormLoad();
   void FormUnload();
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "test_files.h"
 #include "ui/desktop/file_chooser.h"
 #include "ui/edit_dlg.h"
+#include "ui/widgets/report_list.h"
 
 using quorvenex::EditDlg;
 using quorvenex::MessageAnswer;
@@ -424,6 +426,7 @@ class EditDlgTest : public QObject {
     services_.chosen_files = answers;
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    if (selected_row < 0) List(dlg.get())->selectionModel()->clear();
     Click(dlg.get(), "cmdEdit");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners.size(), chooser_uses);
@@ -449,8 +452,9 @@ class EditDlgTest : public QObject {
     QTreeWidget* list = List(dlg.get());
     SelectRow(dlg.get(), 1);
     if (by_click) {
-      const QRect rect = list->visualItemRect(list->topLevelItem(1));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+      const QRect label =
+          static_cast<quorvenex::ReportList*>(list)->LabelRect(list->model()->index(1, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label.center());
     } else {
       QTest::keyClick(list, Qt::Key_F2);
     }
@@ -567,6 +571,7 @@ class EditDlgTest : public QObject {
     services_.answers = {answer};
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    if (selected_row < 0) List(dlg.get())->selectionModel()->clear();
     Click(dlg.get(), "cmdRemove");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.messages.size(), questions);
@@ -716,6 +721,58 @@ class EditDlgTest : public QObject {
     QCOMPARE(programs_view, (QStringList{"editor.desktop", "folder", "program"}));
     QCOMPARE(all_files_view, (QStringList{"editor.desktop", "folder", "program", "text.txt"}));
     QVERIFY(Rows(&dlg).isEmpty());
+  }
+
+  // The dialog comes up with the first item selected, so Edit and Remove act at once; after
+  // Remove the item that took the removed one's place is selected.
+  void firstItemSelectedAndKeptSelected() {
+    SeedBatch(store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    services_.chosen_files = {QStringLiteral("/bin/new")};
+    auto dlg = Open();
+    Click(dlg.get(), "cmdEdit");
+    QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/new", "/bin/b", "/bin/c"}));
+    Click(dlg.get(), "cmdRemove");
+    QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/b", "/bin/c"}));
+    QCOMPARE(List(dlg.get())->currentItem()->text(0), QStringLiteral("/bin/b"));
+    QVERIFY(List(dlg.get())->currentItem()->isSelected());
+    SelectRow(dlg.get(), 1);
+    Click(dlg.get(), "cmdRemove");
+    QCOMPARE(List(dlg.get())->selectedItems().value(0)->text(0), QStringLiteral("/bin/b"));
+  }
+
+  // Add in a long list scrolls the new item into view.
+  void addedItemIsScrolledIntoView() {
+    QStringList items;
+    for (int i = 0; i < 60; ++i) items.append(QStringLiteral("/bin/%1").arg(i));
+    SeedBatch(store_, QStringLiteral("Work"), items);
+    services_.chosen_files = {QStringLiteral("/bin/new")};
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    Click(dlg.get(), "cmdAdd");
+    QTreeWidget* list = List(dlg.get());
+    const auto shown = [list] {
+      const QRect row = list->visualItemRect(list->topLevelItem(60));
+      return row.top() >= 0 && row.bottom() < list->viewport()->height();
+    };
+    QTRY_VERIFY(shown());
+  }
+
+  // At a large desktop font the instructions keep the font and show whole; the list gives up
+  // the room.
+  void labelShowsWholeAtALargeFont() {
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * 1.8);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    auto dlg = Open();
+    auto* label = dlg->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label->font(), font);
+    QVERIFY(label->height() > 435 / 15);
+    QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    QVERIFY(label->geometry().bottom() < List(dlg.get())->geometry().top());
+    QCOMPARE(List(dlg.get())->geometry().bottom(), (480 + 3855) / 15 - 1);
   }
 };
 
