@@ -1,7 +1,9 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -121,7 +123,7 @@ class RealChooserServices : public FakeDesktopServices {
  public:
   std::optional<QString> ChooseFile(QObject* owner) override {
     chooser_owners.append(owner);
-    return quorvenex::FileChooser::Choose(owner);
+    return quorvenex::file_chooser::Choose(owner);
   }
 };
 
@@ -773,6 +775,69 @@ class EditDlgTest : public QObject {
     QCOMPARE(label->height(), label->heightForWidth(label->width()));
     QVERIFY(label->geometry().bottom() < List(dlg.get())->geometry().top());
     QCOMPARE(List(dlg.get())->geometry().bottom(), (480 + 3855) / 15 - 1);
+  }
+
+  // The first use starts in the home folder; closing the chooser closes its completion list
+  // (which would take the next key or click) and makes the dialog active again; and no use
+  // leaves a file outside Quorvenex's settings folder (Qt would write QtProject.conf).
+  void chooserStartsAtHomeAndLeavesNothingBehind() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString tool = home.filePath(QStringLiteral("tool one"));
+    QVERIFY(WriteFile(tool, {}, kExecutableFile));
+    QVERIFY(WriteFile(home.filePath(QStringLiteral("tool two")), {}, kExecutableFile));
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", old_home); });
+
+    RealChooserServices services;
+    {
+      EditDlg dlg(store_, services, [this] { return selected_; });
+      QVERIFY(ShowActive(&dlg));
+      QString first_folder;
+      QWidget* popup = nullptr;
+      WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
+        first_folder = chooser->directory().absolutePath();
+        // Completion offers what the chooser has read of the folder: both tools, once read.
+        auto* files = qobject_cast<QFileSystemModel*>(chooser->proxyModel()->sourceModel());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return files->rowCount(files->index(QDir(home.path()).absolutePath())) == 2; },
+            5000));
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("tool"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+              popup = name->completer() ? name->completer()->popup() : nullptr;
+              return popup != nullptr && popup->isVisible();
+            },
+            5000));
+        name->setText(tool);
+        static_cast<QDialog*>(chooser)->accept();
+      });
+      Click(&dlg, "cmdAdd");
+      QCOMPARE(first_folder, QDir(home.path()).absolutePath());
+      QCOMPARE(Rows(&dlg), QStringList{tool});
+      QVERIFY(popup != nullptr);
+      QVERIFY(!popup->isVisible());
+      QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    }
+    // Every file under the configuration and home folders, but Quorvenex's own folder and
+    // the two tools.
+    QStringList left;
+    for (const QString& root : {config_home_.path(), home.path()}) {
+      QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.startsWith(config_home_.filePath(QStringLiteral("Quorvenex/"))) &&
+            !file.startsWith(home.filePath(QStringLiteral("tool ")))) {
+          left.append(file);
+        }
+      }
+    }
+    QCOMPARE(left, QStringList());
   }
 };
 

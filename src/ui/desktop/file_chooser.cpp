@@ -1,9 +1,13 @@
 #include "ui/desktop/file_chooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPointer>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
@@ -65,7 +69,28 @@ class ExecutableFilter : public QSortFilterProxyModel {
   bool programs_only_ = true;
 };
 
+// Qt's file dialog keeps the folders it visited and its column widths in the user's
+// QtProject.conf, read when a dialog is made and written when it is destroyed, with no way to
+// turn that off. Pointed at a folder that cannot exist, it reads nothing and writes nowhere,
+// so that everything the program remembers stays in its own settings file.
+void ForgetDialogState() {
+  static const bool forgotten = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return true;
+  }();
+  Q_UNUSED(forgotten);
+}
+
+// Closes the completion list of the name box, which stays up (and takes the next key or
+// click) when the chooser is accepted with Enter while it shows.
+void CloseCompletion(QFileDialog* dialog) {
+  for (const QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+    if (completer->popup() != nullptr) completer->popup()->hide();
+  }
+}
+
 QFileDialog* CreateChooser(QWidget* parent) {
+  ForgetDialogState();
   auto* dialog = new QFileDialog(parent);
   dialog->setObjectName(ChooserName());
   dialog->setWindowTitle(QStringLiteral("Choose Item"));
@@ -74,6 +99,9 @@ QFileDialog* CreateChooser(QWidget* parent) {
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
+  // Not the working folder, which for a program started from the desktop is arbitrary.
+  dialog->setDirectory(QDir::homePath());
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { CloseCompletion(dialog); });
 
   auto* filter = new ExecutableFilter(dialog);
   dialog->setProxyModel(filter);
@@ -88,7 +116,9 @@ QFileDialog* CreateChooser(QWidget* parent) {
 
 }  // namespace
 
-std::optional<QString> FileChooser::Choose(QObject* owner) {
+namespace file_chooser {
+
+std::optional<QString> Choose(QObject* owner) {
   auto* owner_widget = qobject_cast<QWidget*>(owner);
   // Guarded: the owner, and the chooser with it, may be destroyed while the chooser is up.
   QPointer<QFileDialog> dialog;
@@ -112,8 +142,15 @@ std::optional<QString> FileChooser::Choose(QObject* owner) {
       dialog->setProperty(kLastFileProperty, *chosen);
     }
   }
-  if (owner_widget == nullptr) delete dialog.data();
+  if (owner_widget == nullptr) {
+    delete dialog.data();
+  } else if (QWidget* window = owner_widget->window(); window->isVisible()) {
+    // The window below takes the keyboard again, its focus where it was.
+    window->activateWindow();
+  }
   return chosen;
 }
+
+}  // namespace file_chooser
 
 }  // namespace quorvenex

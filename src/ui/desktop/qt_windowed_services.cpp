@@ -8,6 +8,7 @@
 
 #include "ui/desktop/file_chooser.h"
 #include "ui/desktop/help_key_filter.h"
+#include "ui/widgets/long_text.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace quorvenex {
@@ -31,8 +32,10 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
                                                              const QString& title) {
   if (!HaveWidgets()) return std::nullopt;
   const bool question = buttons == MessageButtons::kYesNo;
+  // A long text (an item's command line) is cut in the middle, and wraps inside the box.
   QMessageBox box(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
-                  title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text,
+                  title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title,
+                  WrappableText(text),
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   // Texts carry file names and batch names, never markup.
@@ -51,7 +54,7 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
 
 std::optional<QString> QtWindowedServices::ChooseFile(QObject* owner) {
   if (!HaveWidgets()) return std::nullopt;
-  return FileChooser::Choose(owner);
+  return file_chooser::Choose(owner);
 }
 
 void QtWindowedServices::SetHelpFile(const QString& help_path) {

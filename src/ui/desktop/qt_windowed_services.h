@@ -21,12 +21,13 @@ class QtWindowedServices : public WindowedServices {
   QtWindowedServices& operator=(const QtWindowedServices&) = delete;
 
   // A QMessageBox over the active window: title "Quorvenex 1.0" when `title` is empty, the
-  // text shown as plain text; Yes/No with Yes the default, or OK alone. A Yes/No box closed
-  // without an answer (Escape, the close box) answers No.
+  // text shown as plain text (beyond kLongestShownText characters cut in the middle, wrapped
+  // inside the box however long its words); Yes/No with Yes the default, or OK alone. A Yes/No box
+  // closed without an answer (Escape, the close box) answers No.
   std::optional<MessageAnswer> ShowMessage(const QString& text, MessageButtons buttons,
                                            MessageIcon icon, const QString& title) override;
 
-  // FileChooser::Choose(owner).
+  // file_chooser::Choose(owner).
   std::optional<QString> ChooseFile(QObject* owner) override;
 
   // Remembers `help_path` and, on first use, installs the application-wide F1 filter: from
@@ -40,9 +41,6 @@ class QtWindowedServices : public WindowedServices {
   // What F1 does with the help file: normally DesktopServices::OpenHelp, with a notice when
   // it fails. Without an opener F1 does nothing.
   void SetHelpOpener(std::function<void(const QString& help_path)> opener);
-
-  // The file F1 opens; empty until SetHelpFile.
-  QString HelpFile() const { return help_file_; }
 
  private:
   QString help_file_;

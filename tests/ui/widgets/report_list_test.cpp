@@ -247,9 +247,9 @@ class ReportListTest : public QObject {
     QTreeWidgetItem* row = list_->topLevelItem(0);
     row->setText(0, item);
     QCOMPARE(list_->textElideMode(), Qt::ElideMiddle);
-    const QString tip = row->data(0, Qt::ToolTipRole).toString();
+    QString tip = row->data(0, Qt::ToolTipRole).toString();
     QVERIFY(Qt::mightBeRichText(tip));
-    QVERIFY(tip.contains(item));
+    QVERIFY(tip.remove(QChar(0x200B)).contains(item));  // places to break left out
     // A list that holds its texts so is found by name.
     QCOMPARE(list_->accessibleName(), QStringLiteral("Batch Name"));
   }
