@@ -168,6 +168,8 @@ void Quorvenex::CloseOnRequest() {
   close();
 }
 
+void Quorvenex::UnloadWithoutDisplay() { FormUnload(); }
+
 std::optional<QString> Quorvenex::SelectedBatch() const {
   if (const QTreeWidgetItem* item = list_view1_->SelectedRow()) return item->text(0);
   return std::nullopt;

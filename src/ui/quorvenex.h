@@ -46,6 +46,10 @@ class Quorvenex : public QDialog {
   // would, and once its handler has returned the window closes and saves.
   void CloseOnRequest();
 
+  // Runs the shutdown sequence, unless it already ran, when the display connection is gone
+  // and the process is about to end: nothing is drawn or closed any more.
+  void UnloadWithoutDisplay();
+
  protected:
   // The window's unload: runs the shutdown sequence, unless it already ran, and closes.
   void closeEvent(QCloseEvent* event) override;

@@ -217,8 +217,11 @@ class EditDlgTest : public QObject {
     QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
     QCOMPARE(dlg->size(), QSize(315, 291));
+    // Once framed, centred again by its outer size.
+    const QSize outer = dlg->frameGeometry().size() * 15;
+    QTRY_COMPARE(dlg->pos(), QPoint(qRound((15360 - outer.width()) / 2 / 15.0),
+                                    qRound((11520 - outer.height()) / 2 / 15.0)));
   }
 
   void controls_data() {

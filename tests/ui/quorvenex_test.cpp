@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "fake_desktop_services.h"
 #include "fake_settings_store.h"
@@ -161,8 +162,11 @@ class QuorvenexTest : public QObject {
     QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
     QCOMPARE(List()->currentItem(), List()->topLevelItem(0));
     QCOMPARE(QApplication::focusWidget(), List());
-    // A 1024 x 768 pixel screen: ((11520 - 4095) / 2, (15360 - 6585) / 2) twips.
-    QCOMPARE(window_->pos(), QPoint(qRound(4387 / 15.0), qRound(3712 / 15.0)));
+    // Centred by its outer size (the offscreen platform draws a thin frame) on a 1024 x 768
+    // pixel screen: ((15360 - width) / 2, (11520 - height) / 2) twips.
+    const QSize outer = window_->frameGeometry().size() * 15;
+    QTRY_COMPARE(window_->pos(), QPoint(qRound((15360 - outer.width()) / 2 / 15.0),
+                                        qRound((11520 - outer.height()) / 2 / 15.0)));
   }
 
   // A first start: the box designed ticked comes up clear, the list empty; closing writes
@@ -753,6 +757,52 @@ class QuorvenexTest : public QObject {
       QVERIFY(label->height() > 435 / 15);
       QVERIFY(box->height() > 435 / 15);
     }
+  }
+
+  // When the display goes away Qt says so and ends the process without a signal; the
+  // shutdown sequence runs as it says so, an open rename included, and boxes go to standard
+  // error from then on.
+  void displayLossSavesTheList_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("other_thread");
+    QTest::newRow("X11") << QStringLiteral(
+                                "The X11 connection broke (error 1). Did the X11 server die?")
+                         << false;
+    QTest::newRow("X11, I/O error")
+        << QStringLiteral("The X11 connection broke: I/O error (code 1)") << false;
+    QTest::newRow("Wayland, from the display's thread")
+        << QStringLiteral("The Wayland connection broke. Did the Wayland compositor die?") << true;
+  }
+
+  void displayLossSavesTheList() {
+    QFETCH(QString, message);
+    QFETCH(bool, other_thread);
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    lifetime_.reset();
+    lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_, &services_->windowed);
+    Button("cmdNew")->click();
+    QTest::keyClick(List(), Qt::Key_End);
+    QLineEdit* editor = StartEdit();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Typed"));
+    qWarning("unrelated");
+    QCOMPARE(store_.commits, 0);
+    if (other_thread) {
+      std::thread display([&] { qWarning("%s", qPrintable(message)); });
+      QTRY_COMPARE(store_.commits, 1);
+      display.join();
+    } else {
+      qWarning("%s", qPrintable(message));
+      QCOMPARE(store_.commits, 1);
+    }
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
+    QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Typed"));
+    QCOMPARE(services_->windowed.ShowMessage(QStringLiteral("?"), MessageButtons::kOk,
+                                             MessageIcon::kNone, QString()),
+             std::nullopt);
+    window_->close();
+    QCOMPARE(store_.commits, 1);
   }
 };
 

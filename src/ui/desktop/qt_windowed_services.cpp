@@ -30,7 +30,7 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
                                                              MessageButtons buttons,
                                                              MessageIcon icon,
                                                              const QString& title) {
-  if (!HaveWidgets()) return std::nullopt;
+  if (!HaveDisplay()) return std::nullopt;
   const bool question = buttons == MessageButtons::kYesNo;
   // A long text (an item's command line) is cut in the middle, and wraps inside the box.
   QMessageBox box(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
@@ -53,9 +53,11 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
 }
 
 std::optional<QString> QtWindowedServices::ChooseFile(QObject* owner) {
-  if (!HaveWidgets()) return std::nullopt;
+  if (!HaveDisplay()) return std::nullopt;
   return file_chooser::Choose(owner);
 }
+
+bool QtWindowedServices::HaveDisplay() const { return HaveWidgets() && !display_lost_; }
 
 void QtWindowedServices::SetHelpFile(const QString& help_path) {
   help_file_ = help_path;

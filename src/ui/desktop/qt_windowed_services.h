@@ -12,7 +12,7 @@ namespace quorvenex {
 class HelpKeyFilter;
 
 // WindowedServices drawn with Qt Widgets, for a process that has a QApplication. Every
-// answer is empty while no QApplication exists.
+// answer is empty while no QApplication exists, and once the display is lost.
 class QtWindowedServices : public WindowedServices {
  public:
   QtWindowedServices();
@@ -38,11 +38,18 @@ class QtWindowedServices : public WindowedServices {
   // while the display has no screen); nothing without a QGuiApplication.
   std::optional<QSize> ScreenSize() override;
 
+  // Says that the display connection is gone: from now on no box or chooser is shown (each
+  // answers nothing, so that a notice goes to standard error).
+  void SetDisplayLost() { display_lost_ = true; }
+
   // What F1 does with the help file: normally DesktopServices::OpenHelp, with a notice when
   // it fails. Without an opener F1 does nothing.
   void SetHelpOpener(std::function<void(const QString& help_path)> opener);
 
  private:
+  bool HaveDisplay() const;
+
+  bool display_lost_ = false;
   QString help_file_;
   std::function<void(const QString&)> help_opener_;
   std::unique_ptr<HelpKeyFilter> help_filter_;
