@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -806,6 +807,24 @@ class EditDlgTest : public QObject {
         QVERIFY(QTest::qWaitFor(
             [&] { return files->rowCount(files->index(QDir(home.path()).absolutePath())) == 2; },
             5000));
+        // Size, Type and Date Modified show whole at the first size.
+        auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view != nullptr);
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 2);
+        const auto whole = [view] {
+          for (int row = 0; row < 2; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+              const QString text =
+                  view->model()->index(row, column, view->rootIndex()).data().toString();
+              if (view->fontMetrics().horizontalAdvance(text) + 6 >
+                  view->header()->sectionSize(column)) {
+                return false;
+              }
+            }
+          }
+          return true;
+        };
+        QTRY_VERIFY(whole());
         auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name != nullptr);
         name->setFocus();

@@ -6,11 +6,19 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "platform/launch/desktop_entry.h"
 
@@ -89,6 +97,37 @@ void CloseCompletion(QFileDialog* dialog) {
   }
 }
 
+// The details view shows Size, Type and Date Modified whole, the name taking the room left;
+// the chooser starts wide enough for a name beside them, as far as the screen allows.
+void ShowColumnsWhole(QFileDialog* dialog) {
+  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (view == nullptr) return;
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  // The widest texts the columns commonly hold, and room for a name.
+  const QFontMetrics metrics(view->font());
+  const QString date = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
+                                                  QLocale::ShortFormat);
+  const int columns = metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")) +
+                      metrics.horizontalAdvance(QStringLiteral("Python script")) +
+                      metrics.horizontalAdvance(date) + 3 * 2 * metrics.averageCharWidth();
+  const int name = 30 * metrics.averageCharWidth();
+  // Beside the view: the places on its left, its scroll bar, the margins.
+  const QWidget* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar"));
+  const int outside = (places != nullptr ? places->sizeHint().width() : 0) +
+                      dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                      6 * dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  int width = std::max(dialog->width(), outside + name + columns);
+  if (const QScreen* screen = dialog->screen()) {
+    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+  }
+  dialog->resize(width, dialog->height());
+}
+
 QFileDialog* CreateChooser(QWidget* parent) {
   ForgetDialogState();
   auto* dialog = new QFileDialog(parent);
@@ -102,6 +141,7 @@ QFileDialog* CreateChooser(QWidget* parent) {
   // Not the working folder, which for a program started from the desktop is arbitrary.
   dialog->setDirectory(QDir::homePath());
   QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { CloseCompletion(dialog); });
+  ShowColumnsWhole(dialog);
 
   auto* filter = new ExecutableFilter(dialog);
   dialog->setProxyModel(filter);
