@@ -2,7 +2,8 @@
 """Asks the accessibility bus (AT-SPI, as a screen reader does) about one program.
 
   atspi_probe.py tree PID         every object of the program's windows, one a line:
-                                  depth, role, name and states, separated by " | "
+                                  depth, role, name and states, separated by " | ", and for
+                                  an editable text what it holds
   atspi_probe.py press PID NAME   does the first action ("Press") of the push button NAME
   atspi_probe.py focus PID        prints "ready", then role and name of each object of the
                                   program that takes the focus, until standard input closes
@@ -41,7 +42,11 @@ def describe(accessible):
 
 
 def tree(accessible, depth=0):
-    print("%d | %s" % (depth, describe(accessible)))
+    line = "%d | %s" % (depth, describe(accessible))
+    if accessible.getState().contains(pyatspi.STATE_EDITABLE):
+        text = accessible.queryText()
+        line += " | " + text.getText(0, text.characterCount)
+    print(line)
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
         if child is not None:

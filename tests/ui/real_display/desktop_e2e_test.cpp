@@ -374,19 +374,29 @@ class DesktopE2eTest : public QObject {
     QCOMPARE(display_->VisibleWindows(help).size(), 1);
   }
 
-  // The X server ends under the window without a signal: the list is saved all the same.
+  // The X server ends under the window without a signal: the list is saved all the same, the
+  // rename still open included.
   void serverEndsUnderTheWindow() {
     QVERIFY(Seed({{QStringLiteral("Work"), {}}}));
     QVERIFY(StartProgram());
-    // New, then Help: once the viewer is up, New has been handled too.
-    Keys({QStringLiteral("alt+n"), QStringLiteral("alt+h")});
-    QVERIFY(WaitActive(QStringLiteral("Quorvenex Help")));
+    Keys({QStringLiteral("F2"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("Zeta"));
+    // New by its key leaves the rename open; once its row is there, the name has been typed.
+    Keys({QStringLiteral("alt+n")});
+    QString tree;
+    QVERIFY2(WaitFor([&] {
+               tree = Probe({QStringLiteral("tree"), Pid()});
+               return tree.contains(QStringLiteral("| Untitled Batch |")) &&
+                      !tree.contains(QStringLiteral("is default"));  // Run is not, while renaming
+             }),
+             qPrintable(tree));
     display_->EndServer();
     QVERIFY(WaitForExit());
     QCOMPARE(program_->exitCode(), 1);
     QVERIFY(program_->readAllStandardError().contains("The X11 connection broke"));
     const QMap<QString, QString> stored = Stored(QStringLiteral("Program"));
     QCOMPARE(stored.value(QStringLiteral("NumBatches")), QStringLiteral("2"));
+    QCOMPARE(stored.value(QStringLiteral("Batch1")), QStringLiteral("Zeta"));
     QCOMPARE(stored.value(QStringLiteral("Batch2")), QStringLiteral("Untitled Batch"));
   }
 };
