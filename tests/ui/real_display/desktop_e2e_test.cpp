@@ -99,12 +99,19 @@ class DesktopE2eTest : public QObject {
       qWarning("quorvenex did not start: %s", qPrintable(program_->errorString()));
       return false;
     }
-    if (!WaitActive(kMainTitle)) {
-      qWarning("quorvenex: %s", program_->readAllStandardError().constData());
+    if (!WaitFor([&] {
+          main_window_ = display_->VisibleWindows(kMainTitle, program_->processId()).value(0);
+          return !main_window_.isEmpty();
+        })) {
+      qWarning("quorvenex shows no window: %s", program_->readAllStandardError().constData());
       return false;
     }
-    main_window_ = display_->Xdo({QStringLiteral("getactivewindow")});
-    return !main_window_.isEmpty();
+    // The window manager gives a new window the focus, but may take a moment; a user would
+    // click it.
+    if (display_->ActiveWindowTitle() != kMainTitle) {
+      display_->Xdo({QStringLiteral("windowactivate"), main_window_});
+    }
+    return WaitActive(kMainTitle);
   }
 
   bool WaitActive(const QString& title) {

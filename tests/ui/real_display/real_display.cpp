@@ -165,10 +165,12 @@ QString RealDisplay::ActiveWindowTitle() const {
   return Xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 
-QStringList RealDisplay::VisibleWindows(const QString& title) const {
-  const QString found =
-      Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-           QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$")});
+QStringList RealDisplay::VisibleWindows(const QString& title, qint64 pid) const {
+  QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+  if (pid != 0) arguments << QStringLiteral("--pid") << QString::number(pid);
+  arguments << QStringLiteral("--name")
+            << QStringLiteral("^") + QRegularExpression::escape(title) + QStringLiteral("$");
+  const QString found = Xdo(arguments);
   return found.split(u'\n', Qt::SkipEmptyParts);
 }
 

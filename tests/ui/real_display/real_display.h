@@ -41,8 +41,8 @@ class RealDisplay {
   // The title of the active window; empty when none is active.
   QString ActiveWindowTitle() const;
 
-  // The visible windows titled exactly `title`.
-  QStringList VisibleWindows(const QString& title) const;
+  // The visible windows titled exactly `title` (of process `pid` when it is not 0).
+  QStringList VisibleWindows(const QString& title, qint64 pid = 0) const;
 
   // The rectangle of window `id` on the screen, its window manager's frame included.
   QRect FrameGeometry(const QString& id) const;
