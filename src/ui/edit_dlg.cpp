@@ -20,6 +20,7 @@
 #include "ui/widgets/full_text_delegate.h"
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/report_list.h"
+#include "ui/widgets/text_fit.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace quorvenex {
@@ -112,15 +113,7 @@ void EditDlg::CreateControls() {
   connect(cmd_help_, &QPushButton::clicked, this, &EditDlg::HelpClick);
 }
 
-void EditDlg::FitLabel() {
-  const QRect label = label1_->geometry();
-  const int needed = label1_->heightForWidth(label.width());
-  if (needed <= label.height()) return;
-  const QRect list = list_view1_->geometry();
-  label1_->setGeometry(label.x(), label.y(), label.width(), needed);
-  const int list_top = label.y() + needed + Px(kLabelToListGap);
-  list_view1_->setGeometry(list.x(), list_top, list.width(), list.bottom() + 1 - list_top);
-}
+void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kLabelToListGap)); }
 
 void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
@@ -137,7 +130,7 @@ void EditDlg::ProcessBatchFiles() {
     if (rows.size() >= room) break;
     rows.append(list_view1_->NewRow(item));
   }
-  list_view1_->addTopLevelItems(rows);
+  list_view1_->Fill(rows);
 }
 
 void EditDlg::OkClick() {
@@ -160,7 +153,7 @@ void EditDlg::AddClick() {
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
-  list_view1_->addTopLevelItem(list_view1_->NewRow(*path));
+  list_view1_->AppendRow(list_view1_->NewRow(*path));
 }
 
 void EditDlg::EditClick() {
@@ -179,7 +172,7 @@ void EditDlg::RemoveClick() {
       QStringLiteral("Are you sure you want to remove this item?"), MessageButtons::kYesNo,
       MessageIcon::kQuestion, QStringLiteral("Remove Item"));
   if (answer == MessageAnswer::kNo) return;
-  delete row;
+  list_view1_->RemoveRow(row);
 }
 
 void EditDlg::HelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }

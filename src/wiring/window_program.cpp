@@ -76,7 +76,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
 
   quorvenex::Quorvenex window(store, services);
-  const quorvenex::WindowLifetime lifetime(window);
+  const quorvenex::WindowLifetime lifetime(window, &windowed);
   window.show();
   return app.exec();
 }
