@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "app/help_file.h"
 #include "test_files.h"
 #include "test_processes.h"
 
@@ -65,8 +66,8 @@ class InstallLayoutTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase();
-  void programFolderHoldsEverything_data();
-  void programFolderHoldsEverything();
+  void programFilesAreInstalled_data();
+  void programFilesAreInstalled();
   void binLinksRelativelyToTheProgram();
   void nothingPointsIntoTheBuildTree();
   void desktopFilesAreInstalled_data();
@@ -120,25 +121,28 @@ QProcessEnvironment InstallLayoutTest::ProgramEnvironment(const QString& config_
   return env;
 }
 
-void InstallLayoutTest::programFolderHoldsEverything_data() {
-  QTest::addColumn<QString>("name");
+void InstallLayoutTest::programFilesAreInstalled_data() {
+  QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("runs");
-  QTest::newRow("program") << QStringLiteral("quorvenex") << true;
-  QTest::newRow("help viewer") << QStringLiteral("quorvenex-help") << true;
-  QTest::newRow("window module") << QStringLiteral("libquorvenex-gui.so") << false;
-  QTest::newRow("help file") << QStringLiteral("Quorvenex.hlp") << false;
+  QTest::newRow("program") << QStringLiteral("lib/quorvenex/quorvenex") << true;
+  QTest::newRow("help viewer") << QStringLiteral("lib/quorvenex/quorvenex-help") << true;
+  QTest::newRow("window module") << QStringLiteral("lib/quorvenex/libquorvenex-gui.so") << false;
+  // Data that is the same on every architecture.
+  QTest::newRow("help file") << QStringLiteral("share/quorvenex/Quorvenex.hlp") << false;
 }
 
-void InstallLayoutTest::programFolderHoldsEverything() {
-  QFETCH(QString, name);
+void InstallLayoutTest::programFilesAreInstalled() {
+  QFETCH(QString, path);
   QFETCH(bool, runs);
-  const QFileInfo installed(PkgFile(name));
+  const QFileInfo installed(Prefixed(path));
   QVERIFY2(installed.isFile() && !installed.isSymLink(), qPrintable(installed.filePath()));
   if (runs) QVERIFY(installed.isExecutable());
-  // The help file installed is the one the build shows, not a stale copy.
-  if (name.endsWith(QLatin1String(".hlp"))) {
+  // The help file installed is the one the build shows, not a stale copy, and there is no
+  // other one beside the program.
+  if (path.endsWith(QLatin1String(".hlp"))) {
     QCOMPARE(ReadFile(installed.filePath()),
-             ReadFile(QStringLiteral(QUORVENEX_BUILD_DIR "/bin/") + name));
+             ReadFile(QStringLiteral(QUORVENEX_BUILD_DIR "/bin/") + installed.fileName()));
+    QVERIFY(!QFile::exists(PkgFile(installed.fileName())));
   }
 }
 
@@ -283,10 +287,11 @@ void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
   QVERIFY2(process.state() == QProcess::Running && window_up(),
            process.readAllStandardError().constData());
 
-  // The help file is looked up in the folder of the resolved /proc/self/exe.
+  // The help file is looked up from the folder of the resolved /proc/self/exe, and found under
+  // the prefix's share/.
   const QString exe = QFile::decodeName(LinkTarget(proc + QStringLiteral("exe")));
-  QCOMPARE(QFileInfo(exe).path() + QStringLiteral("/Quorvenex.hlp"),
-           PkgFile(QStringLiteral("Quorvenex.hlp")));
+  QCOMPARE(quorvenex::LocateHelpFile(QFileInfo(exe).path()),
+           Prefixed(QStringLiteral("share/quorvenex/Quorvenex.hlp")));
 
   process.terminate();
   QVERIFY(process.waitForFinished(30000));
