@@ -179,7 +179,7 @@ void InstallLayoutTest::desktopFilesAreInstalled_data() {
   QTest::addColumn<int>("icon_size");  // 0: not a PNG icon
   QTest::newRow("desktop entry") << QStringLiteral("share/applications/quorvenex.desktop") << 0;
   QTest::newRow("metainfo") << QStringLiteral(
-                                   "share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml")
+                                   "share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml")
                             << 0;
   QTest::newRow("manual page") << QStringLiteral("share/man/man1/quorvenex.1.gz") << 0;
   QTest::newRow("scalable icon") << QStringLiteral(
@@ -223,7 +223,7 @@ void InstallLayoutTest::desktopFilesNameWhatIsInstalled() {
       qPrintable(icon));
   // The metainfo's launchable is the installed desktop entry.
   const QString metainfo = QString::fromUtf8(ReadFile(
-      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml"))));
+      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml"))));
   const QRegularExpression launchable(
       QStringLiteral("<launchable type=\"desktop-id\">([^<]+)</launchable>"));
   const QString desktop_id = launchable.match(metainfo).captured(1);
