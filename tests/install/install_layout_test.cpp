@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/help_file.h"
+#include "build_install.h"
 #include "test_files.h"
 #include "test_processes.h"
 
@@ -53,7 +54,7 @@ QString DesktopValue(const QByteArray& text, const QString& key) {
   return line.match(QString::fromUtf8(text)).captured(1).trimmed();
 }
 
-// Runs `program` to its end; an install may take a while.
+// Runs `program` to its end.
 ProcessRun RunProgram(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   return RunProcess(program, arguments, env, 90000);
@@ -93,22 +94,7 @@ void InstallLayoutTest::initTestCase() {
   QVERIFY(dir_->isValid());
   // Canonical, so that it compares with what /proc shows of the installed program.
   prefix_ = QFileInfo(dir_->path()).canonicalFilePath() + QStringLiteral("/prefix");
-  // cmake --install records what it installed in the build folder's install_manifest.txt:
-  // put back the record of a real install, which README's uninstall command reads.
-  QFile manifest(QStringLiteral(QUORVENEX_BUILD_DIR "/install_manifest.txt"));
-  const bool had_manifest = manifest.exists();
-  const QByteArray old_manifest = ReadFile(manifest.fileName());
-  const ProcessRun install =
-      RunProgram(QStringLiteral(QUORVENEX_CMAKE_COMMAND),
-                 {QStringLiteral("--install"), QStringLiteral(QUORVENEX_BUILD_DIR),
-                  QStringLiteral("--prefix"), prefix_});
-  if (had_manifest) {
-    QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    manifest.write(old_manifest);
-    manifest.close();
-  } else {
-    manifest.remove();
-  }
+  const ProcessRun install = InstallBuild(prefix_);
   QVERIFY2(install.status == 0, (install.out + install.err).constData());
 }
 
