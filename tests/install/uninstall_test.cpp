@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "build_install.h"
 #include "test_files.h"
 #include "test_processes.h"
@@ -59,12 +61,20 @@ bool AppendToRecord(const QString& prefix, const QByteArray& line) {
   return WriteFile(record, ReadFile(record) + line + '\n');
 }
 
+// Installs the build into `prefix`; on failure warns with cmake's output.
+[[nodiscard]] bool Install(const QString& prefix) {
+  const ProcessRun install = InstallBuild(prefix);
+  if (install.status != 0) qWarning("%s", (install.out + install.err).constData());
+  return install.status == 0;
+}
+
 }  // namespace
 
 class UninstallTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void init();
   void removesExactlyWhatTheInstallsPut_data();
   void removesExactlyWhatTheInstallsPut();
   void keepsWhatBelongsToADebianPackage();
@@ -73,11 +83,16 @@ class UninstallTest : public QObject {
   void movedTreeIsUninstalledWhereItLies();
 
  private:
-  // A temporary folder, by its canonical path.
-  static QString Root(const QTemporaryDir& dir) {
-    return QFileInfo(dir.path()).canonicalFilePath();
-  }
+  // Each test's own temporary folder, and its canonical path.
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString root_;
 };
+
+void UninstallTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  root_ = QFileInfo(dir_->path()).canonicalFilePath();
+}
 
 void UninstallTest::removesExactlyWhatTheInstallsPut_data() {
   QTest::addColumn<QStringList>("existing");  // below the folder, before the first install
@@ -102,16 +117,12 @@ void UninstallTest::removesExactlyWhatTheInstallsPut() {
   QFETCH(QString, prefix);
   QFETCH(int, installs);
   QFETCH(QString, earlier);
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString root = Root(dir);
-  QVERIFY(Make(root, existing));
-  const QStringList before = Tree(root);
-  const QString prefix_path = root + QLatin1Char('/') + prefix;
+  QVERIFY(Make(root_, existing));
+  const QStringList before = Tree(root_);
+  const QString prefix_path = root_ + QLatin1Char('/') + prefix;
 
   for (int i = 0; i < installs; ++i) {
-    const ProcessRun install = InstallBuild(prefix_path);
-    QVERIFY2(install.status == 0, (install.out + install.err).constData());
+    QVERIFY(Install(prefix_path));
     QVERIFY(QFileInfo(prefix_path + QStringLiteral("/bin/quorvenex")).isSymLink());
     QVERIFY(QFileInfo(prefix_path + QLatin1Char('/') + QLatin1String(kUninstaller)).isExecutable());
     if (i == 0 && !earlier.isEmpty()) {
@@ -122,24 +133,20 @@ void UninstallTest::removesExactlyWhatTheInstallsPut() {
 
   const ProcessRun uninstall = Uninstall(prefix_path);
   QVERIFY2(uninstall.status == 0, (uninstall.out + uninstall.err).constData());
-  QCOMPARE(Tree(root), before);
+  QCOMPARE(Tree(root_), before);
 }
 
 void UninstallTest::keepsWhatBelongsToADebianPackage() {
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString root = Root(dir);
-  const QString prefix = root + QStringLiteral("/p");
-  const ProcessRun install = InstallBuild(prefix);
-  QVERIFY2(install.status == 0, (install.out + install.err).constData());
+  const QString prefix = root_ + QStringLiteral("/p");
+  QVERIFY(Install(prefix));
 
   // A dpkg-query that says a package holds the program's link and the menu folder.
   const QString owned_link = prefix + QStringLiteral("/bin/quorvenex");
   const QString owned_folder = prefix + QStringLiteral("/share/applications");
-  QVERIFY(QDir(root).mkpath(QStringLiteral("fakebin")));
-  QVERIFY(WriteFile(root + QStringLiteral("/fakebin/owned"),
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("fakebin")));
+  QVERIFY(WriteFile(root_ + QStringLiteral("/fakebin/owned"),
                     QFile::encodeName(owned_link + QLatin1Char('\n') + owned_folder) + '\n'));
-  QVERIFY(WriteFile(root + QStringLiteral("/fakebin/dpkg-query"),
+  QVERIFY(WriteFile(root_ + QStringLiteral("/fakebin/dpkg-query"),
                     "#!/bin/sh\n"
                     "[ \"$1\" = -S ] || exit 2\n"
                     "shift\n"
@@ -150,7 +157,7 @@ void UninstallTest::keepsWhatBelongsToADebianPackage() {
                     kExecutableFile));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("PATH"),
-             root + QStringLiteral("/fakebin:") + env.value(QStringLiteral("PATH")));
+             root_ + QStringLiteral("/fakebin:") + env.value(QStringLiteral("PATH")));
 
   const ProcessRun uninstall = Uninstall(prefix, env);
   QCOMPARE(uninstall.status, 1);
@@ -176,35 +183,27 @@ void UninstallTest::refusesABadRecord_data() {
 
 void UninstallTest::refusesABadRecord() {
   QFETCH(QByteArray, line);
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString root = Root(dir);
-  const QString prefix = root + QStringLiteral("/p");
-  const ProcessRun install = InstallBuild(prefix);
-  QVERIFY2(install.status == 0, (install.out + install.err).constData());
-  QVERIFY(Make(root, {QStringLiteral("outside")}));
+  const QString prefix = root_ + QStringLiteral("/p");
+  QVERIFY(Install(prefix));
+  QVERIFY(Make(root_, {QStringLiteral("outside")}));
   QVERIFY(AppendToRecord(prefix, line));
-  const QStringList installed = Tree(root);
+  const QStringList installed = Tree(root_);
 
   const ProcessRun uninstall = Uninstall(prefix);
   QCOMPARE(uninstall.status, 2);
   QVERIFY2(uninstall.err.contains("is not a valid entry, nothing removed: " + line),
            uninstall.err.constData());
-  QCOMPARE(Tree(root), installed);
+  QCOMPARE(Tree(root_), installed);
 }
 
 void UninstallTest::movedTreeIsUninstalledWhereItLies() {
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const QString root = Root(dir);
-  const ProcessRun install = InstallBuild(root + QStringLiteral("/made/p"));
-  QVERIFY2(install.status == 0, (install.out + install.err).constData());
-  QVERIFY(QDir(root).rename(QStringLiteral("made/p"), QStringLiteral("moved")));
+  QVERIFY(Install(root_ + QStringLiteral("/made/p")));
+  QVERIFY(QDir(root_).rename(QStringLiteral("made/p"), QStringLiteral("moved")));
 
-  const ProcessRun uninstall = Uninstall(root + QStringLiteral("/moved"));
+  const ProcessRun uninstall = Uninstall(root_ + QStringLiteral("/moved"));
   QVERIFY2(uninstall.status == 0, (uninstall.out + uninstall.err).constData());
   // The tree is gone; the folder it was made in stays, as the tree no longer lies there.
-  QCOMPARE(Tree(root), QStringList{"made/"});
+  QCOMPARE(Tree(root_), QStringList{"made/"});
 }
 
 QTEST_GUILESS_MAIN(UninstallTest)
