@@ -32,9 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/qt_windowed_services.h"
 #include "platform/system_desktop_services.h"
 #include "store/file_settings_store.h"
+#include "ui/desktop/qt_windowed_services.h"
 #include "ui/quorvenex.h"
 
 namespace {

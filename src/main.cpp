@@ -1,3 +1,3 @@
-#include "app/entry.h"
+#include "wiring/program.h"
 
 int main(int argc, char** argv) { return quorvenex::Main(argc, argv); }

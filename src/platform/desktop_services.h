@@ -13,10 +13,6 @@ namespace quorvenex {
 // without one of its own.
 inline constexpr char kApplicationTitle[] = "Quorvenex 1.0";
 
-// Window geometry is given in twips (1/1440 inch); on screen a logical pixel is 15 twips (Qt
-// scales logical pixels for high-density screens).
-inline constexpr int kTwipsPerPixel = 15;
-
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kNone, kQuestion };
 // Values as the original platform numbers them; callers test only for kNo.
@@ -71,7 +67,7 @@ class DesktopServices {
   // The process's arguments after the program name, joined by single spaces.
   virtual QString CommandArguments() = 0;
 
-  // The screen's width and height in twips.
+  // The screen's width and height in twips; an empty size where no window can be shown.
   virtual QSize ScreenSize() = 0;
 };
 

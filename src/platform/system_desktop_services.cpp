@@ -7,7 +7,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "platform/process_launcher.h"
+#include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
 
 namespace quorvenex {
@@ -101,7 +101,7 @@ QSize SystemDesktopServices::ScreenSize() {
   if (windowed_ != nullptr) {
     if (const std::optional<QSize> size = windowed_->ScreenSize()) return *size;
   }
-  return QSize(1024 * kTwipsPerPixel, 768 * kTwipsPerPixel);
+  return QSize();
 }
 
 }  // namespace quorvenex

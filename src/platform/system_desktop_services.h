@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "platform/desktop_services.h"
-#include "platform/inherited_launch_tokens.h"
+#include "platform/launch/inherited_launch_tokens.h"
 
 namespace quorvenex {
 
@@ -56,7 +56,7 @@ class SystemDesktopServices : public DesktopServices {
   // argv[1..], each decoded from the locale's encoding, joined by single spaces.
   QString CommandArguments() override;
 
-  // The windowed screen size; 1024 x 768 pixels at 15 twips a pixel without one.
+  // The windowed screen size; empty without one (command-line mode places no windows).
   QSize ScreenSize() override;
 
   // The folder of the running executable (/proc/self/exe), symbolic links resolved, without

@@ -16,11 +16,11 @@
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
-#include "ui/full_text_delegate.h"
-#include "ui/help_launch.h"
-#include "ui/image_list.h"
-#include "ui/report_list.h"
-#include "ui/window_geometry.h"
+#include "ui/desktop/help_launch.h"
+#include "ui/widgets/full_text_delegate.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/report_list.h"
+#include "ui/widgets/window_geometry.h"
 
 namespace quorvenex {
 namespace {
@@ -69,7 +69,7 @@ void EditDlg::CreateControls() {
   // The row picture: one item, a sheet with a start arrow; silver pixels are transparent.
   image_list1_ = new ImageList(this);
   image_list1_->setObjectName(QStringLiteral("ImageList1"));
-  image_list1_->Add(QStringLiteral(":/quorvenex/editor/batch_item.xpm"));
+  image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch_item.xpm"));
 
   label1_ = new QLabel(
       QStringLiteral(

@@ -13,15 +13,14 @@
 #include "platform/desktop_services.h"
 #include "runner/batch_runner.h"
 #include "store/batch_store.h"
-#include "ui/app_icon.h"
+#include "ui/desktop/help_launch.h"
 #include "ui/edit_dlg.h"
-#include "ui/help_launch.h"
-#include "ui/image_list.h"
-#include "ui/label_edit_delegate.h"
-#include "ui/report_list.h"
-#include "ui/termination_signals.h"
-#include "ui/window_geometry.h"
-#include "ui/wrapping_check_box.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/label_edit_delegate.h"
+#include "ui/widgets/report_list.h"
+#include "ui/widgets/window_geometry.h"
+#include "ui/widgets/wrapping_check_box.h"
 
 namespace quorvenex {
 
@@ -138,13 +137,6 @@ void Quorvenex::BuildControls() {
           &Quorvenex::ListView1BeforeLabelEdit);
   connect(label_editor_, &LabelEditDelegate::EditFinished, this,
           &Quorvenex::ListView1AfterLabelEdit);
-
-  // Termination signals and the end of the session close the window through the event loop,
-  // so the shutdown sequence saves the list.
-  auto* termination = new TerminationSignals(this);
-  connect(termination, &TerminationSignals::Received, this, &Quorvenex::CloseOnRequest);
-  connect(qApp, &QGuiApplication::commitDataRequest, this, &Quorvenex::CloseOnRequest);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, &Quorvenex::FormUnload);
 }
 
 void Quorvenex::FormLoad() {

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/gui_module.h"
+#include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
 
 namespace {
@@ -105,17 +105,18 @@ int main(int argc, char** argv) {
   }
   if (mode == "gui-main") return GuiModule().RunMainWindow(argc, argv);
   if (mode == "gui-message" && argc == 6) {
+    // gui-message TEXT OK|YesNo none|question TITLE
     GuiModule gui;
-    const std::optional<MessageAnswer> answer =
-        gui.ShowMessage(QString::fromLocal8Bit(argv[2]),
-                        atoi(argv[3]) == 1 ? MessageButtons::kYesNo : MessageButtons::kOk,
-                        atoi(argv[4]) == 1 ? MessageIcon::kQuestion : MessageIcon::kNone,
-                        QString::fromLocal8Bit(argv[5]));
-    if (answer) {
-      printf("answer:%d\n", static_cast<int>(*answer));
-    } else {
-      printf("answer:none\n");
-    }
+    const std::optional<MessageAnswer> answer = gui.ShowMessage(
+        QString::fromLocal8Bit(argv[2]),
+        qstrcmp(argv[3], "YesNo") == 0 ? MessageButtons::kYesNo : MessageButtons::kOk,
+        qstrcmp(argv[4], "question") == 0 ? MessageIcon::kQuestion : MessageIcon::kNone,
+        QString::fromLocal8Bit(argv[5]));
+    const char* name = !answer                          ? "none"
+                       : *answer == MessageAnswer::kYes ? "Yes"
+                       : *answer == MessageAnswer::kNo  ? "No"
+                                                        : "OK";
+    printf("answer:%s\n", name);
     return 0;
   }
   return 2;

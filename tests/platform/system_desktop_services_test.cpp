@@ -144,14 +144,14 @@ void SystemDesktopServicesTest::windowedAnswersAreForwarded() {
   QObject owner;
   {
     SystemDesktopServices alone(0, nullptr, nullptr);
-    QCOMPARE(alone.ScreenSize(), QSize(1024 * 15, 768 * 15));
+    QCOMPARE(alone.ScreenSize(), QSize());
     QCOMPARE(alone.ChooseFile(&owner), std::nullopt);
     alone.SetHelpFile(QStringLiteral("/opt/q/Quorvenex.hlp"));  // nothing to forward to
   }
 
   FakeWindowed windowed;
   SystemDesktopServices services(0, nullptr, &windowed);
-  QCOMPARE(services.ScreenSize(), QSize(1024 * 15, 768 * 15));
+  QCOMPARE(services.ScreenSize(), QSize());
   QCOMPARE(services.ChooseFile(&owner), std::nullopt);
   QCOMPARE(windowed.owner, &owner);
 

@@ -23,12 +23,12 @@ using namespace quorvenex::testing;
 
 namespace {
 
-// Our children that are zombies now, from /proc.
-QStringList ZombieChildren() {
-  QStringList zombies;
+// Our children now, running or ended and not yet reaped (zombies), from /proc.
+QStringList Children() {
+  QStringList children;
   const QString self = QString::number(::getpid());
   DIR* proc = ::opendir("/proc");
-  if (!proc) return zombies;
+  if (!proc) return children;
   while (const dirent* entry = ::readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(entry->d_name)));
@@ -36,12 +36,13 @@ QStringList ZombieChildren() {
     const QByteArray line = stat.readAll();
     // "pid (comm) state ppid ...": comm may hold spaces, so parse after the last ')'.
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self.toLatin1()) {
-      zombies.append(QString::fromLatin1(entry->d_name));
+    if (fields.size() > 1 && fields[1] == self.toLatin1()) {
+      children.append(QString::fromLatin1(entry->d_name) + QLatin1Char(' ') +
+                      QString::fromLatin1(fields[0]));
     }
   }
   ::closedir(proc);
-  return zombies;
+  return children;
 }
 
 }  // namespace
@@ -168,8 +169,9 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
                               QStringList(200, QStringLiteral("/bin/true")));
   const RunSummary summary = RunBatch(store, services_, QStringLiteral("Many"));
   QCOMPARE(summary.started, 200);
-  // The program stays up; children end and are reaped through the event loop.
-  QTRY_COMPARE_WITH_TIMEOUT(ZombieChildren(), QStringList(), 10000);
+  // The program stays up; children end and are reaped through the event loop. "No zombie
+  // now" comes and goes while they end one by one; "no child left" stays once it holds.
+  QTRY_COMPARE_WITH_TIMEOUT(Children(), QStringList(), 10000);
 }
 
 QTEST_GUILESS_MAIN(RunRealProgramsTest)

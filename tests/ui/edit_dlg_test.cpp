@@ -23,10 +23,10 @@
 
 #include "fake_desktop_services.h"
 #include "fake_settings_store.h"
-#include "platform/file_chooser.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
 #include "test_files.h"
+#include "ui/desktop/file_chooser.h"
 #include "ui/edit_dlg.h"
 
 using quorvenex::EditDlg;

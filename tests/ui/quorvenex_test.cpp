@@ -16,12 +16,13 @@
 
 #include "fake_desktop_services.h"
 #include "fake_settings_store.h"
-#include "platform/qt_windowed_services.h"
+#include "ui/desktop/help_launch.h"
+#include "ui/desktop/qt_windowed_services.h"
 #include "ui/edit_dlg.h"
-#include "ui/help_launch.h"
-#include "ui/image_list.h"
 #include "ui/quorvenex.h"
-#include "ui/wrapping_check_box.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/wrapping_check_box.h"
+#include "wiring/window_lifetime.h"
 
 using quorvenex::EditDlg;
 using quorvenex::ImageList;
@@ -62,6 +63,7 @@ class QuorvenexTest : public QObject {
   WiredServices* services_ = nullptr;
   std::unique_ptr<WiredServices> services_holder_;
   std::unique_ptr<Quorvenex> window_;
+  std::unique_ptr<quorvenex::WindowLifetime> lifetime_;
 
   // The stored list: "NumBatches" and "Batch1" onwards, and "MinRun".
   void SeedList(const QStringList& names, const QString& min_run = QStringLiteral("0")) {
@@ -82,7 +84,10 @@ class QuorvenexTest : public QObject {
 
   // Loads and shows the window, active, as the program does.
   bool Open() {
+    lifetime_.reset();
     window_ = std::make_unique<Quorvenex>(store_, *services_);
+    // Wired as the program wires it, so that signals and the session end reach it.
+    lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_);
     window_->show();
     QApplication::setActiveWindow(window_.get());
     return QTest::qWaitForWindowActive(window_.get());
@@ -134,6 +139,7 @@ class QuorvenexTest : public QObject {
   }
 
   void cleanup() {
+    lifetime_.reset();
     window_.reset();
     services_holder_.reset();
   }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "ui/app_icon.h"
 #include "ui/help_viewer/help_window.h"
+#include "ui/widgets/app_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

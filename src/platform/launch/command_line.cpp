@@ -1,0 +1,145 @@
+#include "platform/launch/command_line.h"
+
+#include <QFile>
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace quorvenex {
+
+namespace {
+
+// Whether `path` names something that exists and is not a folder. Only texts with a '/' are
+// taken as paths, so that a bare word never means a file of the current folder.
+bool NamesFile(const QString& path) {
+  if (!path.contains(QLatin1Char('/'))) return false;
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+ParsedCommand Finish(const QString& program, const QStringList& arguments) {
+  ParsedCommand parsed;
+  parsed.program = program;
+  parsed.arguments = arguments;
+  if (program.isEmpty()) {
+    parsed.error = QStringLiteral("the command line names no program");
+    return parsed;
+  }
+  if (program.contains(QLatin1Char('/'))) {
+    parsed.executable = program;
+  } else {
+    parsed.executable = CommandLine::FindInPath(program);
+    if (parsed.executable.isEmpty()) {
+      parsed.error = program + QStringLiteral(": no such program in PATH");
+      return parsed;
+    }
+  }
+  parsed.ok = true;
+  return parsed;
+}
+
+}  // namespace
+
+ParsedCommand CommandLine::Parse(const QString& text) {
+  const QString line = text.trimmed();
+  if (line.isEmpty()) return Finish(QString(), {});
+  // The system takes names and arguments as C strings: a NUL would cut one short and start
+  // something else than the text says.
+  if (line.contains(QChar(u'\0'))) {
+    ParsedCommand parsed;
+    parsed.error = QStringLiteral("the command line holds a NUL character");
+    return parsed;
+  }
+
+  if (line.startsWith(QLatin1Char('"'))) {
+    const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+    if (close < 0) return Finish(line.mid(1), {});
+    return Finish(line.mid(1, close - 1), SplitArguments(line.mid(close + 1)));
+  }
+
+  // Paths picked with the file chooser may hold spaces and come without quotes.
+  if (NamesFile(line)) return Finish(line, {});
+  const qsizetype first_slash = line.indexOf(QLatin1Char('/'));
+  // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
+  // and a copy per space.
+  const qsizetype longest = std::min<qsizetype>(line.size() - 1, PATH_MAX);
+  for (qsizetype end = longest; first_slash >= 0 && end > first_slash; --end) {
+    if (!line.at(end).isSpace()) continue;
+    const QString prefix = line.left(end);
+    if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
+  }
+
+  QStringList words = SplitArguments(line);
+  const QString program = words.isEmpty() ? QString() : words.takeFirst();
+  return Finish(program, words);
+}
+
+QStringList CommandLine::SplitArguments(const QString& text) {
+  enum class Quote { kNone, kSingle, kDouble };
+  QStringList arguments;
+  QString current;
+  bool in_argument = false;  // also true for an argument that is empty so far, as in ""
+  Quote quote = Quote::kNone;
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (quote == Quote::kSingle) {
+      if (c == QLatin1Char('\'')) {
+        quote = Quote::kNone;
+      } else {
+        current += c;
+      }
+      continue;
+    }
+    if (c == QLatin1Char('\\')) {
+      in_argument = true;
+      current += i + 1 < size ? text.at(++i) : c;
+      continue;
+    }
+    if (quote == Quote::kDouble) {
+      if (c == QLatin1Char('"')) {
+        quote = Quote::kNone;
+      } else {
+        current += c;
+      }
+      continue;
+    }
+    if (c.isSpace()) {
+      if (in_argument) arguments.append(current);
+      current.clear();
+      in_argument = false;
+    } else if (c == QLatin1Char('\'')) {
+      quote = Quote::kSingle;
+      in_argument = true;
+    } else if (c == QLatin1Char('"')) {
+      quote = Quote::kDouble;
+      in_argument = true;
+    } else {
+      current += c;
+      in_argument = true;
+    }
+  }
+  if (in_argument) arguments.append(current);
+  return arguments;
+}
+
+QString CommandLine::FindInPath(const QString& name) {
+  const QString search = qEnvironmentVariableIsSet("PATH")
+                             ? qEnvironmentVariable("PATH")
+                             : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+  QString not_executable;
+  for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    const QString candidate = folder + QLatin1Char('/') + name;
+    const QByteArray native = QFile::encodeName(candidate);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (::access(native.constData(), X_OK) == 0) return candidate;
+    if (not_executable.isEmpty()) not_executable = candidate;
+  }
+  return not_executable;
+}
+
+}  // namespace quorvenex

@@ -1,0 +1,179 @@
+#include "platform/launch/process_launcher.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include <vector>
+
+#include "platform/launch/child_reaper.h"
+#include "platform/launch/command_line.h"
+#include "platform/launch/desktop_entry.h"
+#include "platform/launch/inherited_launch_tokens.h"
+#include "platform/launch/launch_feedback.h"
+
+extern char** environ;
+
+namespace quorvenex {
+
+namespace {
+
+StartResult Failure(const QString& executable, int error) {
+  QString reason = executable + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
+  if (error == ENOEXEC) {
+    reason += QStringLiteral(" (neither a program nor a script with a #! line)");
+  }
+  return StartResult{false, 0, reason};
+}
+
+// Owns the spawn attributes and file actions for one start.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    attributes_ok_ = ::posix_spawnattr_init(&attributes_) == 0;
+    actions_ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+  }
+  ~SpawnSetup() {
+    if (attributes_ok_) ::posix_spawnattr_destroy(&attributes_);
+    if (actions_ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // Returns 0 or the error number.
+  int Configure(const QByteArray& working_folder) {
+    if (!attributes_ok_ || !actions_ok_) return ENOMEM;
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (const int e = ::posix_spawnattr_setflags(&attributes_, flags)) return e;
+    if (const int e = ::posix_spawnattr_setsigmask(&attributes_, &none)) return e;
+    if (const int e = ::posix_spawnattr_setsigdefault(&attributes_, &all)) return e;
+    if (!working_folder.isEmpty()) {
+      if (const int e =
+              ::posix_spawn_file_actions_addchdir_np(&actions_, working_folder.constData())) {
+        return e;
+      }
+    }
+    // The child keeps standard input, output and error only.
+    return ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+  }
+
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+  posix_spawn_file_actions_t actions_{};
+  bool attributes_ok_ = false;
+  bool actions_ok_ = false;
+};
+
+}  // namespace
+
+StartResult ProcessLauncher::StartCommandLine(const QString& command_line,
+                                              LaunchFeedback* feedback) {
+  const ParsedCommand parsed = CommandLine::Parse(command_line);
+  if (!parsed.ok) return StartResult{false, 0, parsed.error};
+  // The name first: only files named *.desktop are read.
+  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
+    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
+      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+      const DesktopLaunch launch = entry->Launch(entry_path, parsed.arguments);
+      if (!launch.ok)
+        return StartResult{false, 0, entry_path + QStringLiteral(": ") + launch.error};
+      return Launch(launch.executable, launch.argv, launch.working_folder, launch.info, feedback);
+    }
+  }
+  return Launch(parsed.executable, QStringList{parsed.program} + parsed.arguments, QString(),
+                LaunchInfo{parsed.executable, QString(), QString(), QString(), true}, feedback);
+}
+
+StartResult ProcessLauncher::Start(const QString& program, const QStringList& arguments,
+                                   LaunchFeedback* feedback) {
+  return Launch(program, QStringList{program} + arguments, QString(),
+                LaunchInfo{program, QString(), QString(), QString(), true}, feedback);
+}
+
+StartResult ProcessLauncher::Launch(const QString& executable, const QStringList& argv,
+                                    const QString& working_folder, const LaunchInfo& info,
+                                    LaunchFeedback* feedback) {
+  // Before the feedback is asked, which may hand the tokens on.
+  InheritedLaunchTokens::TakeFromEnvironment();
+  if (feedback == nullptr) return Spawn(executable, argv, working_folder);
+  LaunchInfo described = info;
+  if (described.name.isEmpty()) {
+    described.name = executable.mid(executable.lastIndexOf(QLatin1Char('/')) + 1);
+  }
+  const StartResult result = Spawn(executable, argv, working_folder, feedback->Announce(described));
+  feedback->Finish(result.ok);
+  return result;
+}
+
+StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList& argv,
+                                   const QString& working_folder,
+                                   const QList<QByteArray>& environment) {
+  const QByteArray path = QFile::encodeName(executable);
+  std::vector<QByteArray> encoded;
+  encoded.reserve(static_cast<size_t>(argv.size()));
+  for (const QString& argument : argv) encoded.push_back(argument.toLocal8Bit());
+  std::vector<char*> vector;
+  vector.reserve(encoded.size() + 1);
+  for (QByteArray& argument : encoded) vector.push_back(argument.data());
+  vector.push_back(nullptr);
+
+  // Ours as it is, unless entries are added: then theirs first and ours without those names.
+  QList<QByteArray> added = environment;
+  std::vector<char*> child_environment;
+  if (!added.isEmpty()) {
+    for (QByteArray& entry : added) child_environment.push_back(entry.data());
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const QByteArrayView ours(*entry);
+      const bool replaced = std::any_of(added.cbegin(), added.cend(), [&](const QByteArray& a) {
+        const qsizetype name_end = a.indexOf('=') + 1;
+        return name_end > 0 && ours.startsWith(QByteArrayView(a).first(name_end));
+      });
+      if (!replaced) child_environment.push_back(*entry);
+    }
+    child_environment.push_back(nullptr);
+  }
+  const QByteArray folder = QFile::encodeName(working_folder);
+
+  SpawnSetup setup;
+  if (const int error = setup.Configure(folder)) return Failure(executable, error);
+
+  ChildReaper& reaper = ChildReaper::Instance();
+  reaper.Prepare();
+  pid_t pid = 0;
+  // glibc's posix_spawn reports the child's exec failure (ENOENT, EACCES, ENOEXEC, ...) here.
+  const int error =
+      ::posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(), vector.data(),
+                    child_environment.empty() ? environ : child_environment.data());
+  if (error != 0) {
+    // A folder the child could not enter fails with chdir's error; name the folder then.
+    if (!folder.isEmpty() && ::access(folder.constData(), X_OK) != 0) {
+      return Failure(working_folder + QStringLiteral(" (working folder)"), error);
+    }
+    // execve reports a folder as EACCES; say what it is instead. Looked at only on failure,
+    // so that a start costs no more than the spawn.
+    struct stat info {};
+    const bool is_folder =
+        error == EACCES && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return Failure(executable, is_folder ? EISDIR : error);
+  }
+  reaper.Track(pid);
+  return StartResult{true, pid, QString()};
+}
+
+}  // namespace quorvenex

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "platform/windowed_services.h"
+
+namespace quorvenex {
+
+class HelpKeyFilter;
+
+// WindowedServices drawn with Qt Widgets, for a process that has a QApplication. Every
+// answer is empty while no QApplication exists.
+class QtWindowedServices : public WindowedServices {
+ public:
+  QtWindowedServices();
+  ~QtWindowedServices() override;
+  QtWindowedServices(const QtWindowedServices&) = delete;
+  QtWindowedServices& operator=(const QtWindowedServices&) = delete;
+
+  // A QMessageBox over the active window: title "Quorvenex 1.0" when `title` is empty, the
+  // text shown as plain text; Yes/No with Yes the default, or OK alone. A Yes/No box closed
+  // without an answer (Escape, the close box) answers No.
+  std::optional<MessageAnswer> ShowMessage(const QString& text, MessageButtons buttons,
+                                           MessageIcon icon, const QString& title) override;
+
+  // FileChooser::Choose(owner).
+  std::optional<QString> ChooseFile(QObject* owner) override;
+
+  // Remembers `help_path` and, on first use, installs the application-wide F1 filter: from
+  // then on F1 in any window hands the path to the help opener.
+  void SetHelpFile(const QString& help_path) override;
+
+  // The primary screen's size in logical pixels, at 15 twips a pixel (1024 x 768 pixels
+  // while the display has no screen); nothing without a QGuiApplication.
+  std::optional<QSize> ScreenSize() override;
+
+  // What F1 does with the help file: normally DesktopServices::OpenHelp, with a notice when
+  // it fails. Without an opener F1 does nothing.
+  void SetHelpOpener(std::function<void(const QString& help_path)> opener);
+
+  // The file F1 opens; empty until SetHelpFile.
+  QString HelpFile() const { return help_file_; }
+
+ private:
+  QString help_file_;
+  std::function<void(const QString&)> help_opener_;
+  std::unique_ptr<HelpKeyFilter> help_filter_;
+};
+
+}  // namespace quorvenex

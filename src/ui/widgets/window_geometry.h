@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace quorvenex {
+
+class DesktopServices;
+
+// Window geometry is given in twips (1/1440 inch); on screen a logical pixel is 15 twips (Qt
+// scales logical pixels for high-density screens).
+inline constexpr int kTwipsPerPixel = 15;
+
+// `twips` in logical pixels, truncated.
+constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+
+// A rectangle given in twips, in logical pixels.
+QRect TwipsRect(int left, int top, int width, int height);
+
+// Places `window` where CenterOnScreen puts a window of its outer size on the screen that
+// `services` reports. Before a window is first shown its frame is not known yet, so the
+// outer size is then its client size.
+void CenterWindowOnScreen(QWidget* window, DesktopServices& services);
+
+}  // namespace quorvenex

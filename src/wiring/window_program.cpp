@@ -1,0 +1,103 @@
+// The window module's entry points (see platform/module/window_module_abi.h), and the wiring
+// of the window process: the real store, the desktop services with their windowed half and
+// X11 start-up feedback, the help opener, and the outside requests that end the window.
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/display/display_probe.h"
+#include "platform/display/x11_launch_feedback.h"
+#include "platform/module/window_module_abi.h"
+#include "platform/system_desktop_services.h"
+#include "store/file_settings_store.h"
+#include "ui/desktop/help_launch.h"
+#include "ui/desktop/qt_windowed_services.h"
+#include "ui/quorvenex.h"
+#include "ui/widgets/app_icon.h"
+#include "wiring/window_lifetime.h"
+
+namespace {
+
+namespace window_module = quorvenex::window_module;
+using quorvenex::DisplayProbe;
+
+// Arguments for QApplication: the program's own, with "-platform NAME" added after the
+// program name when the probe chose a platform. The platform is passed this way rather
+// than through QT_QPA_PLATFORM, which the programs started from the window would inherit.
+class QtArguments {
+ public:
+  QtArguments(int argc, char** argv, const QByteArray& platform) {
+    for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);
+    if (strings_.empty()) strings_.emplace_back("quorvenex");
+    if (!platform.isEmpty()) {
+      strings_.insert(strings_.begin() + 1, {QByteArray("-platform"), platform});
+    }
+    for (QByteArray& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+    argc_ = static_cast<int>(strings_.size());
+  }
+
+  int& argc() { return argc_; }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<QByteArray> strings_;
+  std::vector<char*> pointers_;
+  int argc_ = 0;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
+  static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
+  const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
+  if (!display.available) {
+    std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
+    return 1;
+  }
+  QtArguments qt_arguments(argc, argv, display.platform);
+  QApplication app(qt_arguments.argc(), qt_arguments.argv());
+  QApplication::setWindowIcon(quorvenex::AppIcon());
+  // Lets the desktop match the window to quorvenex.desktop and its icon (Wayland app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
+
+  quorvenex::QtWindowedServices windowed;
+  quorvenex::SystemDesktopServices services(argc, argv, &windowed);
+  // Started programs take the focus through start-up notification on X11. On Wayland, Qt 6.4
+  // offers no way to ask the compositor for an activation token for another program, so
+  // there they get none; the tokens we were started with went to our own window.
+  quorvenex::X11LaunchFeedback launch_feedback;
+  services.SetLaunchFeedback(&launch_feedback);
+  windowed.SetHelpOpener(
+      [&services](const QString& help_path) { quorvenex::OpenHelpOrReport(services, help_path); });
+  quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
+
+  quorvenex::Quorvenex window(store, services);
+  const quorvenex::WindowLifetime lifetime(window);
+  window.show();
+  return app.exec();
+}
+
+extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message(
+    const char* text_utf8, int buttons, int icon, const char* title_utf8) {
+  static_assert(
+      std::is_same_v<decltype(&quorvenex_gui_show_message), window_module::ShowMessageFunction>);
+  if (QCoreApplication::instance() == nullptr) {
+    const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kMessage);
+    if (!display.available) return window_module::EncodeAnswer(std::nullopt);
+    // Kept for the rest of the process: further notices reuse it, and a QApplication must
+    // not be destroyed during static destruction.
+    static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
+    new QApplication(qt_arguments->argc(), qt_arguments->argv());
+    QApplication::setWindowIcon(quorvenex::AppIcon());
+  } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    return window_module::EncodeAnswer(std::nullopt);  // a QCoreApplication without widgets runs
+  }
+  quorvenex::QtWindowedServices windowed;
+  return window_module::EncodeAnswer(windowed.ShowMessage(
+      QString::fromUtf8(text_utf8 ? text_utf8 : ""), window_module::DecodeButtons(buttons),
+      window_module::DecodeIcon(icon), QString::fromUtf8(title_utf8 ? title_utf8 : "")));
+}

@@ -1,0 +1,137 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "ui/desktop/qt_windowed_services.h"
+
+using quorvenex::MessageAnswer;
+using quorvenex::MessageButtons;
+using quorvenex::MessageIcon;
+using quorvenex::QtWindowedServices;
+
+Q_DECLARE_METATYPE(MessageButtons)
+Q_DECLARE_METATYPE(MessageIcon)
+Q_DECLARE_METATYPE(MessageAnswer)
+
+class QtWindowedServicesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // What the box looked like, read while it was up.
+  struct Seen {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+  };
+
+  // Calls ShowMessage and, once the box is up, records it and answers with `key`.
+  std::optional<MessageAnswer> Show(QtWindowedServices& services, MessageButtons buttons,
+                                    MessageIcon icon, const QString& title, Qt::Key key,
+                                    Seen& seen) {
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      answerer.stop();
+      seen.title = box->windowTitle();
+      seen.text = box->text();
+      seen.format = box->textFormat();
+      seen.buttons = box->standardButtons();
+      seen.icon = box->icon();
+      seen.default_button = box->standardButton(box->defaultButton());
+      QTest::keyClick(box, key);
+    });
+    answerer.start(10);
+    return services.ShowMessage(QStringLiteral("<b>Sure?</b>"), buttons, icon, title);
+  }
+
+ private Q_SLOTS:
+  void showMessage_data() {
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown_title");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::newRow("notice") << MessageButtons::kOk << MessageIcon::kNone << QString()
+                            << int(Qt::Key_Return) << QStringLiteral("Quorvenex 1.0")
+                            << MessageAnswer::kOk;
+    QTest::newRow("notice, Escape")
+        << MessageButtons::kOk << MessageIcon::kNone << QString() << int(Qt::Key_Escape)
+        << QStringLiteral("Quorvenex 1.0") << MessageAnswer::kOk;
+    QTest::newRow("confirmation, Enter")
+        << MessageButtons::kYesNo << MessageIcon::kQuestion << QStringLiteral("Delete Batch")
+        << int(Qt::Key_Return) << QStringLiteral("Delete Batch") << MessageAnswer::kYes;
+    QTest::newRow("confirmation, N")
+        << MessageButtons::kYesNo << MessageIcon::kQuestion << QStringLiteral("Delete Batch")
+        << int(Qt::Key_N) << QStringLiteral("Delete Batch") << MessageAnswer::kNo;
+    QTest::newRow("confirmation, Escape")
+        << MessageButtons::kYesNo << MessageIcon::kQuestion << QStringLiteral("Remove Item")
+        << int(Qt::Key_Escape) << QStringLiteral("Remove Item") << MessageAnswer::kNo;
+  }
+
+  void showMessage() {
+    QFETCH(MessageButtons, buttons);
+    QFETCH(MessageIcon, icon);
+    QFETCH(QString, title);
+    QFETCH(int, key);
+    QFETCH(QString, shown_title);
+    QFETCH(MessageAnswer, answer);
+    QtWindowedServices services;
+    Seen seen;
+    const std::optional<MessageAnswer> got =
+        Show(services, buttons, icon, title, static_cast<Qt::Key>(key), seen);
+    QCOMPARE(got, std::optional<MessageAnswer>(answer));
+    QCOMPARE(seen.title, shown_title);
+    QCOMPARE(seen.text, QStringLiteral("<b>Sure?</b>"));
+    QCOMPARE(seen.format, Qt::PlainText);
+    const bool question = buttons == MessageButtons::kYesNo;
+    QCOMPARE(seen.buttons, question ? QMessageBox::Yes | QMessageBox::No
+                                    : QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.default_button, question ? QMessageBox::Yes : QMessageBox::Ok);
+    QCOMPARE(seen.icon,
+             icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon);
+  }
+
+  // F1 anywhere opens the help file once SetHelpFile named one; other keys pass.
+  void f1OpensHelpFile() {
+    QtWindowedServices services;
+    QStringList opened;
+    services.SetHelpOpener([&](const QString& path) { opened.append(path); });
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::keyClick(edit, Qt::Key_F1);
+    QVERIFY(opened.isEmpty());  // no help file yet
+
+    services.SetHelpFile(QStringLiteral("/opt/q/Quorvenex.hlp"));
+    QCOMPARE(services.HelpFile(), QStringLiteral("/opt/q/Quorvenex.hlp"));
+    QTest::keyClick(edit, Qt::Key_F1);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QTest::keyClick(edit, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_A);
+    QCOMPARE(opened, (QStringList{QStringLiteral("/opt/q/Quorvenex.hlp"),
+                                  QStringLiteral("/opt/q/Quorvenex.hlp")}));
+    QCOMPARE(edit->text(), QStringLiteral("a"));
+  }
+
+  void screenSizeInTwips() {
+    QtWindowedServices services;
+    QCOMPARE(services.ScreenSize(),
+             std::optional<QSize>(QGuiApplication::primaryScreen()->size() * 15));
+  }
+};
+
+QTEST_MAIN(QtWindowedServicesTest)
+#include "qt_windowed_services_test.moc"
