@@ -1,5 +1,6 @@
 #include "app/lifecycle.h"
 
+#include "app/help_file.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
@@ -14,7 +15,7 @@ QPoint CenterOnScreen(QSize screen, QSize window) {
 }
 
 QString HelpFilePath(DesktopServices& services) {
-  return services.ProgramDirectory() + QStringLiteral("/Quorvenex.hlp");
+  return LocateHelpFile(services.ProgramDirectory());
 }
 
 StartupState StartUp(SettingsStore& store) {

@@ -20,7 +20,7 @@ struct StartupState {
 // size `screen`: top first, then left, each (screen - window) / 2 truncated toward zero.
 QPoint CenterOnScreen(QSize screen, QSize window);
 
-// The help file next to the program: ProgramDirectory() + "/Quorvenex.hlp".
+// The program's help file: LocateHelpFile(ProgramDirectory()).
 QString HelpFilePath(DesktopServices& services);
 
 // The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list.
