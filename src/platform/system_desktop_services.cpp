@@ -3,34 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <errno.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
+#include "platform/write_all.h"
 
 namespace quorvenex {
-
-namespace {
-
-// Writes all of `bytes` to standard error in as few calls as the system allows, so that the
-// line is not mixed with others' output.
-void WriteToStandardError(const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, data, static_cast<size_t>(left));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    left -= written;
-  }
-}
-
-}  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
     : windowed_(windowed) {
@@ -40,7 +20,7 @@ SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServ
 }
 
 StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
-  return ProcessLauncher::StartCommandLine(command_line, feedback_);
+  return process_launcher::StartCommandLine(command_line, feedback_);
 }
 
 void SystemDesktopServices::AnnounceFinalStart() {
@@ -64,8 +44,8 @@ MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageBut
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   line.replace(QLatin1Char('\r'), QLatin1Char(' '));
   const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
-  WriteToStandardError(
-      (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
+  WriteAll(STDERR_FILENO,
+           (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
 }
 
@@ -76,7 +56,8 @@ std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {
 
 bool SystemDesktopServices::OpenHelp(const QString& help_path) {
   const QString viewer = ProgramDirectory() + QStringLiteral("/quorvenex-help");
-  return ProcessLauncher::Start(viewer, {help_path}, feedback_).ok;
+  return process_launcher::Start(StartOptions({viewer, help_path}).Feedback(feedback_))
+      .failures.isEmpty();
 }
 
 void SystemDesktopServices::SetHelpFile(const QString& help_path) {

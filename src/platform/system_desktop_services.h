@@ -24,7 +24,7 @@ class SystemDesktopServices : public DesktopServices {
   SystemDesktopServices(const SystemDesktopServices&) = delete;
   SystemDesktopServices& operator=(const SystemDesktopServices&) = delete;
 
-  // Splits the command line and starts the program with ProcessLauncher and the feedback.
+  // Splits the command line and starts the program with process_launcher and the feedback.
   StartResult StartProgram(const QString& command_line) override;
 
   // Hands the inherited tokens to the next start, when no feedback of its own is set.

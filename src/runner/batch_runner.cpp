@@ -23,9 +23,9 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
     const QString command = item(n);
     if (command.isEmpty()) continue;
     if (n == last) services.AnnounceFinalStart();
-    if (services.StartProgram(command).ok) {
-      ++summary.started;
-    } else {
+    const StartResult result = services.StartProgram(command);
+    summary.started += result.started;
+    for (qsizetype i = 0; i < result.failures.size(); ++i) {
       ++summary.failed;
       services.ShowMessage(NotFoundNotice(command), MessageButtons::kOk, MessageIcon::kNone,
                            QString());

@@ -22,7 +22,7 @@
 namespace {
 
 namespace window_module = quorvenex::window_module;
-using quorvenex::DisplayProbe;
+namespace display_probe = quorvenex::display_probe;
 
 // Arguments for QApplication: the program's own, with "-platform NAME" added after the
 // program name when the probe chose a platform. The platform is passed this way rather
@@ -53,7 +53,7 @@ class QtArguments {
 
 extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
-  const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
+  const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
     std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
     return 1;
@@ -86,7 +86,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
   static_assert(
       std::is_same_v<decltype(&quorvenex_gui_show_message), window_module::ShowMessageFunction>);
   if (QCoreApplication::instance() == nullptr) {
-    const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kMessage);
+    const display_probe::Choice display = display_probe::Probe(display_probe::Use::kMessage);
     if (!display.available) return window_module::EncodeAnswer(std::nullopt);
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,30 +16,20 @@
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "test_files.h"
+#include "test_processes.h"
 
 using namespace quorvenex;
 using namespace quorvenex::testing;
 
 namespace {
 
-// Our children that are zombies now, from /proc.
-QStringList ZombieChildren() {
-  QStringList zombies;
-  const QString self = QString::number(::getpid());
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return zombies;
-  while (const dirent* entry = ::readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(entry->d_name)));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    // "pid (comm) state ppid ...": comm may hold spaces, so parse after the last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self.toLatin1()) {
-      zombies.append(QString::fromLatin1(entry->d_name));
-    }
+// Our children that are zombies now.
+QList<qint64> ZombieChildren() {
+  QList<qint64> zombies;
+  const QMap<qint64, char> children = ChildProcesses();
+  for (auto child = children.cbegin(); child != children.cend(); ++child) {
+    if (child.value() == 'Z') zombies.append(child.key());
   }
-  ::closedir(proc);
   return zombies;
 }
 
@@ -169,7 +158,7 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
   const RunSummary summary = RunBatch(store, services_, QStringLiteral("Many"));
   QCOMPARE(summary.started, 200);
   // The program stays up; children end and are reaped through the event loop.
-  QTRY_COMPARE_WITH_TIMEOUT(ZombieChildren(), QStringList(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(ZombieChildren(), QList<qint64>(), 10000);
 }
 
 QTEST_GUILESS_MAIN(RunRealProgramsTest)

@@ -13,9 +13,9 @@
 
 #include "platform/module/gui_module.h"
 
-namespace quorvenex {
+namespace quorvenex::display_probe {
 
-DisplayProbe::Choice DisplayProbe::Probe(Use use) {
+Choice Probe(Use use) {
   const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
   if (!requested.trimmed().isEmpty()) {
     if (use == Use::kMessage && GuiModule::NamesInvisiblePlatform(requested)) return Choice{};
@@ -26,7 +26,7 @@ DisplayProbe::Choice DisplayProbe::Probe(Use use) {
   return Choice{};
 }
 
-bool DisplayProbe::X11Answers() {
+bool X11Answers() {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool answers = connection != nullptr && xcb_connection_has_error(connection) == 0;
@@ -34,7 +34,7 @@ bool DisplayProbe::X11Answers() {
   return answers;
 }
 
-bool DisplayProbe::WaylandAnswers() {
+bool WaylandAnswers() {
   const QByteArray name = qgetenv("WAYLAND_DISPLAY");
   if (name.isEmpty()) return false;
   QByteArray path = name;
@@ -56,7 +56,7 @@ bool DisplayProbe::WaylandAnswers() {
   return answers;
 }
 
-bool DisplayProbe::HaveWaylandPlugin() {
+bool HaveWaylandPlugin() {
   // The folders Qt itself searches: QT_PLUGIN_PATH first, then its installed plugins.
   QStringList folders;
   for (const QString& folder :
@@ -73,4 +73,4 @@ bool DisplayProbe::HaveWaylandPlugin() {
   return false;
 }
 
-}  // namespace quorvenex
+}  // namespace quorvenex::display_probe

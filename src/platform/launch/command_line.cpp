@@ -4,11 +4,12 @@
 
 #include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
-namespace quorvenex {
+#include "platform/launch/program_lookup.h"
+
+namespace quorvenex::command_line {
 
 namespace {
 
@@ -28,22 +29,16 @@ ParsedCommand Finish(const QString& program, const QStringList& arguments) {
     parsed.error = QStringLiteral("the command line names no program");
     return parsed;
   }
-  if (program.contains(QLatin1Char('/'))) {
-    parsed.executable = program;
-  } else {
-    parsed.executable = CommandLine::FindInPath(program);
-    if (parsed.executable.isEmpty()) {
-      parsed.error = program + QStringLiteral(": no such program in PATH");
-      return parsed;
-    }
-  }
-  parsed.ok = true;
+  const ProgramLookup found = FindProgram(program);
+  parsed.executable = found.path;
+  parsed.error = found.error;
+  parsed.ok = found.error.isEmpty();
   return parsed;
 }
 
 }  // namespace
 
-ParsedCommand CommandLine::Parse(const QString& text) {
+ParsedCommand Parse(const QString& text) {
   const QString line = text.trimmed();
   if (line.isEmpty()) return Finish(QString(), {});
   // The system takes names and arguments as C strings: a NUL would cut one short and start
@@ -77,7 +72,7 @@ ParsedCommand CommandLine::Parse(const QString& text) {
   return Finish(program, words);
 }
 
-QStringList CommandLine::SplitArguments(const QString& text) {
+QStringList SplitArguments(const QString& text) {
   enum class Quote { kNone, kSingle, kDouble };
   QStringList arguments;
   QString current;
@@ -126,20 +121,4 @@ QStringList CommandLine::SplitArguments(const QString& text) {
   return arguments;
 }
 
-QString CommandLine::FindInPath(const QString& name) {
-  const QString search = qEnvironmentVariableIsSet("PATH")
-                             ? qEnvironmentVariable("PATH")
-                             : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
-  QString not_executable;
-  for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-    const QString candidate = folder + QLatin1Char('/') + name;
-    const QByteArray native = QFile::encodeName(candidate);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    if (::access(native.constData(), X_OK) == 0) return candidate;
-    if (not_executable.isEmpty()) not_executable = candidate;
-  }
-  return not_executable;
-}
-
-}  // namespace quorvenex
+}  // namespace quorvenex::command_line

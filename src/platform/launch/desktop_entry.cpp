@@ -1,12 +1,10 @@
 #include "platform/launch/desktop_entry.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "platform/launch/command_line.h"
+#include "platform/launch/program_lookup.h"
 
 namespace quorvenex {
 
@@ -55,17 +53,9 @@ QString UndoStringEscapes(const QString& raw) {
   return value;
 }
 
-bool IsExecutableFile(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
-  struct stat info {};
-  return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-         ::access(native.constData(), X_OK) == 0;
-}
-
-// `program` itself when it holds a '/', else the executable file PATH holds for it.
+// The executable file for `program`, found as FindProgram finds it; empty when there is none.
 QString FindExecutable(const QString& program) {
-  const QString path =
-      program.contains(QLatin1Char('/')) ? program : CommandLine::FindInPath(program);
+  const QString path = FindProgram(program).path;
   return !path.isEmpty() && IsExecutableFile(path) ? path : QString();
 }
 
@@ -77,11 +67,7 @@ QString FindTerminal() {
   return QString();
 }
 
-DesktopLaunch Failed(const QString& error) {
-  DesktopLaunch launch;
-  launch.error = error;
-  return launch;
-}
+PlannedStart Failed(const QString& error) { return PlannedStart{error, StartOptions()}; }
 
 // Splits at unquoted blanks; nothing on an unclosed quote.
 std::optional<QStringList> SplitExec(const QString& exec) {
@@ -176,7 +162,7 @@ QString DesktopEntry::Value(const QString& key) const {
   return UndoStringEscapes(values_.value(key));
 }
 
-DesktopLaunch DesktopEntry::Launch(const QString& entry_path, const QStringList& files) const {
+PlannedStart DesktopEntry::Launch(const QString& entry_path, const QStringList& files) const {
   const QString type = Value(QStringLiteral("Type"));
   if (type != QLatin1String("Application")) {
     return Failed(type.isEmpty() ? QStringLiteral("the desktop entry has no Type")
@@ -199,15 +185,17 @@ DesktopLaunch DesktopEntry::Launch(const QString& entry_path, const QStringList&
   if (!expanded.ok) return Failed(expanded.error);
 
   const QString program = expanded.argv.first();
-  QString executable = program;
-  if (!program.contains(QLatin1Char('/'))) {
-    executable = CommandLine::FindInPath(program);
-    if (executable.isEmpty()) return Failed(program + QStringLiteral(": no such program in PATH"));
-  }
+  const ProgramLookup found = FindProgram(program);
+  if (!found.error.isEmpty()) return Failed(found.error);
 
-  DesktopLaunch launch;
-  launch.ok = true;
-  launch.working_folder = Value(QStringLiteral("Path"));
+  LaunchInfo info;
+  info.name = name.isEmpty() ? FileNameOf(program) : name;
+  info.icon = icon;
+  info.wm_class = Value(QStringLiteral("StartupWMClass"));
+  // "false" says the program is known to break with start-up feedback.
+  info.notify = Value(QStringLiteral("StartupNotify")) != QLatin1String("false");
+
+  StartOptions options;
   if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
     const QString terminal = FindTerminal();
     if (terminal.isEmpty()) {
@@ -215,20 +203,15 @@ DesktopLaunch DesktopEntry::Launch(const QString& entry_path, const QStringList&
           QStringLiteral("no terminal emulator found (x-terminal-emulator, xterm, "
                          "urxvt, rxvt) for Terminal=true"));
     }
-    expanded.argv.first() = executable;
-    launch.executable = terminal;
-    launch.argv = QStringList{terminal, QStringLiteral("-e")} + expanded.argv;
+    expanded.argv.first() = found.path;
+    options = StartOptions(QStringList{terminal, QStringLiteral("-e")} + expanded.argv);
   } else {
-    launch.executable = executable;
-    launch.argv = expanded.argv;
+    options = StartOptions(expanded.argv).Executable(found.path);
   }
-  launch.info.executable = launch.executable;
-  launch.info.name = name.isEmpty() ? QFileInfo(program).fileName() : name;
-  launch.info.icon = icon;
-  launch.info.wm_class = Value(QStringLiteral("StartupWMClass"));
-  // "false" says the program is known to break with start-up feedback.
-  launch.info.notify = Value(QStringLiteral("StartupNotify")) != QLatin1String("false");
-  return launch;
+  options.Chdir(Value(QStringLiteral("Path")));
+  info.executable = options.File();
+  options.Describe(info);
+  return PlannedStart{QString(), options};
 }
 
 ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fields) {

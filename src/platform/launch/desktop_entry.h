@@ -7,19 +7,9 @@
 
 #include <optional>
 
-#include "platform/launch/launch_feedback.h"
+#include "platform/launch/start_options.h"
 
 namespace quorvenex {
-
-// The start a desktop entry describes, ready for ProcessLauncher::Spawn.
-struct DesktopLaunch {
-  bool ok = false;
-  QString error;           // why the entry cannot be started, when !ok
-  QString executable;      // the file to run
-  QStringList argv;        // the argument vector, argv[0] included
-  QString working_folder;  // the entry's Path; empty to keep ours
-  LaunchInfo info;         // what the desktop is told about the start
-};
 
 // What the field codes of an Exec value stand for.
 struct ExecFields {
@@ -64,7 +54,7 @@ class DesktopEntry {
   // no '/'. Path becomes the working folder. Terminal=true runs the program with -e in the
   // first terminal emulator found in PATH (x-terminal-emulator, xterm, urxvt, rxvt), and
   // fails when there is none.
-  DesktopLaunch Launch(const QString& entry_path, const QStringList& files) const;
+  PlannedStart Launch(const QString& entry_path, const QStringList& files) const;
 
   // Splits `exec` (string escapes already undone) into arguments and expands its field codes.
   // Arguments are separated by unquoted spaces or tabs; in "…", a backslash escapes '"', '`',

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <optional>
-
 #include <vector>
 
 #include "platform/launch/child_reaper.h"
@@ -20,19 +19,22 @@
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/inherited_launch_tokens.h"
 #include "platform/launch/launch_feedback.h"
+#include "platform/launch/program_lookup.h"
 
 extern char** environ;
 
-namespace quorvenex {
+namespace quorvenex::process_launcher {
 
 namespace {
+
+StartResult Failed(const QString& reason) { return StartResult{0, {reason}}; }
 
 StartResult Failure(const QString& executable, int error) {
   QString reason = executable + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
   if (error == ENOEXEC) {
     reason += QStringLiteral(" (neither a program nor a script with a #! line)");
   }
-  return StartResult{false, 0, reason};
+  return Failed(reason);
 }
 
 // Owns the spawn attributes and file actions for one start.
@@ -80,50 +82,10 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-}  // namespace
-
-StartResult ProcessLauncher::StartCommandLine(const QString& command_line,
-                                              LaunchFeedback* feedback) {
-  const ParsedCommand parsed = CommandLine::Parse(command_line);
-  if (!parsed.ok) return StartResult{false, 0, parsed.error};
-  // The name first: only files named *.desktop are read.
-  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
-    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
-      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
-      const DesktopLaunch launch = entry->Launch(entry_path, parsed.arguments);
-      if (!launch.ok)
-        return StartResult{false, 0, entry_path + QStringLiteral(": ") + launch.error};
-      return Launch(launch.executable, launch.argv, launch.working_folder, launch.info, feedback);
-    }
-  }
-  return Launch(parsed.executable, QStringList{parsed.program} + parsed.arguments, QString(),
-                LaunchInfo{parsed.executable, QString(), QString(), QString(), true}, feedback);
-}
-
-StartResult ProcessLauncher::Start(const QString& program, const QStringList& arguments,
-                                   LaunchFeedback* feedback) {
-  return Launch(program, QStringList{program} + arguments, QString(),
-                LaunchInfo{program, QString(), QString(), QString(), true}, feedback);
-}
-
-StartResult ProcessLauncher::Launch(const QString& executable, const QStringList& argv,
-                                    const QString& working_folder, const LaunchInfo& info,
-                                    LaunchFeedback* feedback) {
-  // Before the feedback is asked, which may hand the tokens on.
-  InheritedLaunchTokens::TakeFromEnvironment();
-  if (feedback == nullptr) return Spawn(executable, argv, working_folder);
-  LaunchInfo described = info;
-  if (described.name.isEmpty()) {
-    described.name = executable.mid(executable.lastIndexOf(QLatin1Char('/')) + 1);
-  }
-  const StartResult result = Spawn(executable, argv, working_folder, feedback->Announce(described));
-  feedback->Finish(result.ok);
-  return result;
-}
-
-StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList& argv,
-                                   const QString& working_folder,
-                                   const QList<QByteArray>& environment) {
+// Starts the file `executable` with the full argument vector `argv`, in `working_folder`
+// when it is not empty, with `environment` ("NAME=value" entries) set on top of ours.
+StartResult Spawn(const QString& executable, const QStringList& argv, const QString& working_folder,
+                  const QList<QByteArray>& environment) {
   const QByteArray path = QFile::encodeName(executable);
   std::vector<QByteArray> encoded;
   encoded.reserve(static_cast<size_t>(argv.size()));
@@ -173,7 +135,51 @@ StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList&
     return Failure(executable, is_folder ? EISDIR : error);
   }
   reaper.Track(pid);
-  return StartResult{true, pid, QString()};
+  return StartResult{1, {}};
 }
 
-}  // namespace quorvenex
+}  // namespace
+
+QList<PlannedStart> Plan(const QString& command_line) {
+  const ParsedCommand parsed = command_line::Parse(command_line);
+  if (!parsed.ok) return {PlannedStart{parsed.error, StartOptions()}};
+  // The name first: only files named *.desktop are read.
+  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
+    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
+      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+      PlannedStart planned = entry->Launch(entry_path, parsed.arguments);
+      if (!planned.error.isEmpty())
+        planned.error = entry_path + QStringLiteral(": ") + planned.error;
+      return {planned};
+    }
+  }
+  return {PlannedStart{
+      QString(),
+      StartOptions(QStringList{parsed.program} + parsed.arguments).Executable(parsed.executable)}};
+}
+
+StartResult Start(const StartOptions& options) {
+  // Before the feedback is asked, which may hand the tokens on.
+  InheritedLaunchTokens::TakeFromEnvironment();
+  const QString executable = options.File();
+  if (options.feedback == nullptr)
+    return Spawn(executable, options.argv, options.working_folder, {});
+  LaunchInfo described = options.info;
+  if (described.executable.isEmpty()) described.executable = executable;
+  if (described.name.isEmpty()) described.name = FileNameOf(executable);
+  const StartResult result = Spawn(executable, options.argv, options.working_folder,
+                                   options.feedback->Announce(described));
+  options.feedback->Finish(result.failures.isEmpty());
+  return result;
+}
+
+StartResult StartCommandLine(const QString& command_line, LaunchFeedback* feedback) {
+  StartResult result;
+  for (PlannedStart& planned : Plan(command_line)) {
+    result +=
+        planned.error.isEmpty() ? Start(planned.options.Feedback(feedback)) : Failed(planned.error);
+  }
+  return result;
+}
+
+}  // namespace quorvenex::process_launcher

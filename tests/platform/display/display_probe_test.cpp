@@ -12,9 +12,9 @@
 
 #include "platform/display/display_probe.h"
 
-using quorvenex::DisplayProbe;
+namespace display_probe = quorvenex::display_probe;
 
-Q_DECLARE_METATYPE(DisplayProbe::Use)
+Q_DECLARE_METATYPE(display_probe::Use)
 
 namespace {
 
@@ -87,9 +87,9 @@ class DisplayProbeTest : public QObject {
   // display.
   void userPlatform_data() {
     QTest::addColumn<QByteArray>("platform");
-    QTest::addColumn<DisplayProbe::Use>("use");
+    QTest::addColumn<display_probe::Use>("use");
     QTest::addColumn<bool>("available");
-    using Use = DisplayProbe::Use;
+    using Use = display_probe::Use;
     QTest::newRow("offscreen, window") << QByteArray("offscreen") << Use::kWindow << true;
     QTest::newRow("offscreen, message") << QByteArray("offscreen") << Use::kMessage << false;
     QTest::newRow("offscreen with options, message")
@@ -103,24 +103,24 @@ class DisplayProbeTest : public QObject {
 
   void userPlatform() {
     QFETCH(QByteArray, platform);
-    QFETCH(DisplayProbe::Use, use);
+    QFETCH(display_probe::Use, use);
     QFETCH(bool, available);
     qputenv("QT_QPA_PLATFORM", platform);
-    const DisplayProbe::Choice choice = DisplayProbe::Probe(use);
+    const display_probe::Choice choice = display_probe::Probe(use);
     QCOMPARE(choice.available, available);
     QCOMPARE(choice.platform, QByteArray());  // left to QT_QPA_PLATFORM
   }
 
   void nothingAnswers() {
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kWindow).available);
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kMessage).available);
+    QVERIFY(!display_probe::Probe(display_probe::Use::kWindow).available);
+    QVERIFY(!display_probe::Probe(display_probe::Use::kMessage).available);
 
     // An X display where no server runs.
     int number = 90;
     while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) ++number;
     qputenv("DISPLAY", ":" + QByteArray::number(number));
-    QVERIFY(!DisplayProbe::X11Answers());
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kWindow).available);
+    QVERIFY(!display_probe::X11Answers());
+    QVERIFY(!display_probe::Probe(display_probe::Use::kWindow).available);
   }
 
   void wayland_data() {
@@ -149,9 +149,9 @@ class DisplayProbeTest : public QObject {
     qputenv("WAYLAND_DISPLAY", absolute ? folder + "/wayland-7" : QByteArray("wayland-7"));
     if (runtime_dir) qputenv("XDG_RUNTIME_DIR", folder);
 
-    QCOMPARE(DisplayProbe::WaylandAnswers(), answers);
-    const DisplayProbe::Choice choice = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
-    const bool usable = answers && DisplayProbe::HaveWaylandPlugin();
+    QCOMPARE(display_probe::WaylandAnswers(), answers);
+    const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kWindow);
+    const bool usable = answers && display_probe::HaveWaylandPlugin();
     QCOMPARE(choice.available, usable);
     QCOMPARE(choice.platform, usable ? QByteArray("wayland") : QByteArray());
   }

@@ -3,7 +3,7 @@
 
 #include "platform/display/startup_notification.h"
 
-using quorvenex::StartupNotification;
+namespace startup_notification = quorvenex::startup_notification;
 
 using Pairs = QList<std::pair<QByteArray, QString>>;
 
@@ -41,7 +41,7 @@ void StartupNotificationTest::makesIds() {
   QFETCH(QByteArray, id);
 
   const QByteArray made =
-      StartupNotification::MakeId(QStringLiteral("quorvenex"), 4242, host, program, 7, 123456);
+      startup_notification::MakeId(QStringLiteral("quorvenex"), 4242, host, program, 7, 123456);
   QCOMPARE(made, id);
   QCOMPARE(made.count("_TIME"), 1);
 }
@@ -68,7 +68,7 @@ void StartupNotificationTest::quotesValues() {
   QFETCH(Pairs, pairs);
   QFETCH(QByteArray, message);
 
-  QCOMPARE(StartupNotification::Message("new", pairs), message);
+  QCOMPARE(startup_notification::Message("new", pairs), message);
 }
 
 void StartupNotificationTest::cutsIntoClientMessages_data() {
@@ -88,10 +88,10 @@ void StartupNotificationTest::cutsIntoClientMessages() {
 
   QByteArray message;
   for (int i = 0; i < length; ++i) message += static_cast<char>('a' + i % 26);
-  const QList<StartupNotification::Chunk> pieces = StartupNotification::Chunks(message);
+  const QList<startup_notification::Chunk> pieces = startup_notification::Chunks(message);
   QCOMPARE(pieces.size(), chunks);
   QByteArray joined;
-  for (const StartupNotification::Chunk& piece : pieces) joined.append(piece.data(), 20);
+  for (const startup_notification::Chunk& piece : pieces) joined.append(piece.data(), 20);
   // The message, its NUL, then NULs to the end of the last piece.
   QCOMPARE(joined.left(length), message);
   QCOMPARE(joined.mid(length), QByteArray(chunks * 20 - length, '\0'));

@@ -7,10 +7,11 @@
 #include <memory>
 
 #include "platform/launch/command_line.h"
+#include "platform/launch/program_lookup.h"
 #include "test_files.h"
 
-using quorvenex::CommandLine;
 using quorvenex::ParsedCommand;
+namespace command_line = quorvenex::command_line;
 using namespace quorvenex::testing;
 
 namespace {
@@ -29,8 +30,8 @@ class CommandLineTest : public QObject {
   void cleanup();
   void parse_data();
   void parse();
-  void findInPath_data();
-  void findInPath();
+  void findProgram_data();
+  void findProgram();
 
  private:
   QString At(QString text) const { return text.replace(QLatin1Char('@'), dir_->path()); }
@@ -156,7 +157,7 @@ void CommandLineTest::parse() {
   QFETCH(QString, executable);
   QFETCH(QStringList, arguments);
 
-  const ParsedCommand parsed = CommandLine::Parse(At(text));
+  const ParsedCommand parsed = command_line::Parse(At(text));
   QCOMPARE(parsed.ok, ok);
   QCOMPARE(parsed.error.isEmpty(), ok);
   QCOMPARE(parsed.program, At(program));
@@ -164,7 +165,7 @@ void CommandLineTest::parse() {
   QCOMPARE(parsed.arguments, arguments);
 }
 
-void CommandLineTest::findInPath_data() {
+void CommandLineTest::findProgram_data() {
   QTest::addColumn<QString>("path");  // "<unset>" unsets PATH
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");
@@ -195,7 +196,7 @@ void CommandLineTest::findInPath_data() {
                                                         << "<standard>";
 }
 
-void CommandLineTest::findInPath() {
+void CommandLineTest::findProgram() {
   QFETCH(QString, path);
   QFETCH(QString, name);
   QFETCH(QString, expected);
@@ -205,7 +206,9 @@ void CommandLineTest::findInPath() {
   } else {
     qputenv("PATH", At(path).toLocal8Bit());
   }
-  const QString found = CommandLine::FindInPath(name);
+  const quorvenex::ProgramLookup lookup = quorvenex::FindProgram(name);
+  QCOMPARE(lookup.error.isEmpty(), !lookup.path.isEmpty());
+  const QString found = lookup.path;
   if (expected == QLatin1String("<standard>")) {
     const QStringList standard{"/usr/local/bin/sh", "/usr/bin/sh", "/bin/sh"};
     QVERIFY2(standard.contains(found), qPrintable(found));

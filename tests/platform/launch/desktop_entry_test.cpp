@@ -16,11 +16,11 @@
 #include "test_files.h"
 
 using quorvenex::DesktopEntry;
-using quorvenex::DesktopLaunch;
 using quorvenex::ExecFields;
 using quorvenex::ExpandedExec;
-using quorvenex::ProcessLauncher;
+using quorvenex::PlannedStart;
 using quorvenex::StartResult;
+namespace process_launcher = quorvenex::process_launcher;
 using namespace quorvenex::testing;
 
 namespace {
@@ -316,19 +316,18 @@ void DesktopEntryTest::checksBeforeStarting() {
   const std::optional<DesktopEntry> entry =
       DesktopEntry::Parse("[Desktop Entry]\n" + At(body).toUtf8());
   QVERIFY(entry.has_value());
-  const DesktopLaunch launch =
+  const PlannedStart launch =
       entry->Launch(QStringLiteral("/apps/e.desktop"), {QStringLiteral("doc.txt")});
   if (!error.isEmpty()) {
-    QVERIFY(!launch.ok);
     QVERIFY2(launch.error.contains(error), qPrintable(launch.error));
     return;
   }
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.executable, At(executable));
+  QCOMPARE(launch.error, QString());
+  QCOMPARE(launch.options.File(), At(executable));
   QStringList expected;
   for (const QString& argument : argv) expected.append(At(argument));
-  QCOMPARE(launch.argv, expected);
-  QCOMPARE(launch.working_folder, folder);
+  QCOMPARE(launch.options.argv, expected);
+  QCOMPARE(launch.options.working_folder, folder);
 }
 
 void DesktopEntryTest::describesTheStart() {
@@ -337,36 +336,35 @@ void DesktopEntryTest::describesTheStart() {
       "[Desktop Entry]\nType=Application\nName=Text Editor\nIcon=accessories-text-editor\n"
       "StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n");
   QVERIFY(entry.has_value());
-  DesktopLaunch launch = entry->Launch(QString(), {});
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.info.executable, At(QStringLiteral("@/bin/tool")));
-  QCOMPARE(launch.info.name, QStringLiteral("Text Editor"));
-  QCOMPARE(launch.info.icon, QStringLiteral("accessories-text-editor"));
-  QCOMPARE(launch.info.wm_class, QStringLiteral("Editor"));
-  QVERIFY(!launch.info.notify);
+  PlannedStart launch = entry->Launch(QString(), {});
+  QCOMPARE(launch.error, QString());
+  QCOMPARE(launch.options.info.executable, At(QStringLiteral("@/bin/tool")));
+  QCOMPARE(launch.options.info.name, QStringLiteral("Text Editor"));
+  QCOMPARE(launch.options.info.icon, QStringLiteral("accessories-text-editor"));
+  QCOMPARE(launch.options.info.wm_class, QStringLiteral("Editor"));
+  QVERIFY(!launch.options.info.notify);
 
   // Without a Name, the program's; in a terminal, the terminal is what runs.
   launch = DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n")
                ->Launch(QString(), {});
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.info.name, QStringLiteral("tool"));
-  QCOMPARE(launch.info.executable, At(QStringLiteral("@/bin/x-terminal-emulator")));
-  QVERIFY(launch.info.notify);
+  QCOMPARE(launch.error, QString());
+  QCOMPARE(launch.options.info.name, QStringLiteral("tool"));
+  QCOMPARE(launch.options.info.executable, At(QStringLiteral("@/bin/x-terminal-emulator")));
+  QVERIFY(launch.options.info.notify);
 }
 
 void DesktopEntryTest::startsTheApplicationInItsFolder() {
   const QString out = At(QStringLiteral("@/out/my-app"));
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  const StartResult result = ProcessLauncher::StartCommandLine(
-      At(QStringLiteral("@/entries/My App.desktop one 'two words'")));
+  const StartResult result = process_launcher::StartCommandLine(
+      At(QStringLiteral("@/entries/My App.desktop one 'two words'")), nullptr);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  QVERIFY2(result.ok, qPrintable(result.reason));
+  QCOMPARE(result.failures, QStringList());
   QVERIFY(WaitForFile(out));
 
   const ProbeRecord record = ReadProbeRecord(out);
   QCOMPARE(record.argv, (QStringList{kProbe, "--first", "one", "two words", "--last"}));
   QCOMPARE(record.fields.value(QStringLiteral("cwd")), At(QStringLiteral("@/work dir")));
-  QCOMPARE(record.fields.value(QStringLiteral("pid")), QString::number(result.task_id));
 }
 
 void DesktopEntryTest::startsOrFailsByContent_data() {
@@ -391,12 +389,14 @@ void DesktopEntryTest::startsOrFailsByContent() {
   QFETCH(QString, command);
   QFETCH(QString, reason);
 
-  const StartResult result = ProcessLauncher::StartCommandLine(At(command));
+  const StartResult result = process_launcher::StartCommandLine(At(command), nullptr);
   if (reason.isEmpty()) {
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(result.failures, QStringList());
+    QCOMPARE(result.started, 1);
   } else {
-    QVERIFY(!result.ok);
-    QVERIFY2(result.reason.contains(At(reason)), qPrintable(result.reason));
+    QCOMPARE(result.started, 0);
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures[0].contains(At(reason)), qPrintable(result.failures[0]));
   }
 }
 

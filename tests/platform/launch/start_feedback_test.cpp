@@ -80,8 +80,8 @@ ProbeRecord StartFeedbackTest::StartProbe(SystemDesktopServices& services,
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
   const quorvenex::StartResult result = services.StartProgram(kProbe + command_suffix);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  if (!result.ok) {
-    qWarning("%s", qPrintable(result.reason));
+  if (result.started != 1) {
+    qWarning("%s", qPrintable(result.failures.join(QLatin1Char('\n'))));
     return {};
   }
   if (!WaitForFile(out)) return {};
@@ -127,9 +127,9 @@ void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
   const QString entry = dir_->filePath(QStringLiteral("Recorder.desktop"));
   const QString out = dir_->filePath(QStringLiteral("entry-record"));
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  QVERIFY(services.StartProgram(entry + QStringLiteral(" doc.txt")).ok);
+  QCOMPARE(services.StartProgram(entry + QStringLiteral(" doc.txt")).started, 1);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  QVERIFY(!services.StartProgram(dir_->filePath(QStringLiteral("missing"))).ok);
+  QCOMPARE(services.StartProgram(dir_->filePath(QStringLiteral("missing"))).started, 0);
   QVERIFY(WaitForFile(out));
   const ProbeRecord second = ReadProbeRecord(out);
 
