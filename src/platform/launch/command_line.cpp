@@ -13,10 +13,8 @@ namespace quorvenex::command_line {
 
 namespace {
 
-// Whether `path` names something that exists and is not a folder. Only texts with a '/' are
-// taken as paths, so that a bare word never means a file of the current folder.
+// Whether `path` names something that exists and is not a folder.
 bool NamesFile(const QString& path) {
-  if (!path.contains(QLatin1Char('/'))) return false;
   struct stat info {};
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
@@ -55,16 +53,18 @@ ParsedCommand Parse(const QString& text) {
     return Finish(line.mid(1, close - 1), SplitArguments(line.mid(close + 1)));
   }
 
-  // Paths picked with the file chooser may hold spaces and come without quotes.
-  if (NamesFile(line)) return Finish(line, {});
-  const qsizetype first_slash = line.indexOf(QLatin1Char('/'));
-  // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
-  // and a copy per space.
-  const qsizetype longest = std::min<qsizetype>(line.size() - 1, PATH_MAX);
-  for (qsizetype end = longest; first_slash >= 0 && end > first_slash; --end) {
-    if (!line.at(end).isSpace()) continue;
-    const QString prefix = line.left(end);
-    if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
+  // Paths picked with the file chooser may hold spaces and come without quotes. Only
+  // absolute paths name files here, so that a file planted in the working folder can never
+  // stand in for a program.
+  if (line.startsWith(QLatin1Char('/'))) {
+    if (NamesFile(line)) return Finish(line, {});
+    // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
+    // and a copy per space.
+    for (qsizetype end = std::min<qsizetype>(line.size() - 1, PATH_MAX); end > 0; --end) {
+      if (!line.at(end).isSpace()) continue;
+      const QString prefix = line.left(end);
+      if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
+    }
   }
 
   QStringList words = SplitArguments(line);

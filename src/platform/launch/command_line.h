@@ -21,11 +21,12 @@ namespace command_line {
 
 // Takes `text` apart, surrounding white space ignored:
 //  1. text starting with '"': the program is up to the next '"' (or the end);
-//  2. else, when the whole text names an existing file, that file with no arguments;
-//  3. else the longest prefix ending before a space that names an existing file; if none,
-//     the first word.
-// Only texts holding a '/' are taken as file names in steps 2 and 3; the program's file is
-// then found with FindProgram, so a bare word never runs a file from the current folder.
+//  2. else, when the whole text is an absolute path naming an existing file, that file with
+//     no arguments;
+//  3. else the longest prefix ending before a space that is an absolute path naming an
+//     existing file; if none, the first word.
+// The program's file is then found with FindProgram: a bare word is looked up in PATH and a
+// relative path is refused, so nothing in the current folder ever runs.
 // The rest is split by SplitArguments. Fails (ok false) on an empty program, one that PATH
 // does not hold, or a text holding a NUL character.
 ParsedCommand Parse(const QString& text);

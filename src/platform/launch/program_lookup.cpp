@@ -15,7 +15,11 @@ constexpr char kDefaultPath[] = "/usr/local/bin:/usr/bin:/bin";
 }  // namespace
 
 ProgramLookup FindProgram(const QString& program) {
-  if (program.contains(QLatin1Char('/'))) return ProgramLookup{program, QString()};
+  if (program.startsWith(QLatin1Char('/'))) return ProgramLookup{program, QString()};
+  if (program.contains(QLatin1Char('/'))) {
+    return ProgramLookup{QString(), program + QStringLiteral(": a relative path names no program; "
+                                                             "write it in full, from /")};
+  }
   const QString search = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
                                                            : QString::fromLatin1(kDefaultPath);
   QString not_executable;

@@ -10,8 +10,10 @@ struct ProgramLookup {
   QString error;  // why none was found, when `path` is empty
 };
 
-// The file for `program` as a command line or a desktop entry names it. A path holding a '/'
-// is taken as it is. A bare name is looked up in the folders of PATH
+// The file for `program` as a command line or a desktop entry names it. An absolute path is
+// taken as it is; a relative path holding a '/' is refused, so that a file planted in the
+// working folder can never stand in for a program. A bare name is looked up in the folders
+// of PATH
 // (/usr/local/bin:/usr/bin:/bin when PATH is unset): the first executable file of that name,
 // or, failing that, the first that exists and is not a folder, so that the start reports it
 // as not executable. Empty PATH entries, which would mean the current folder, are skipped.

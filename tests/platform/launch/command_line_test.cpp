@@ -59,6 +59,12 @@ void CommandLineTest::initTestCase() {
   QVERIFY(WriteFile(At(QStringLiteral("@/noexec/other")), kScript, kPlainFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/bin/other")), kScript, kExecutableFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/cwd/cwdonly")), kScript, kExecutableFile));
+  // Planted in the working folder to stand in for "tool" with an argument, and for a
+  // relative path.
+  QVERIFY(root.mkpath(QStringLiteral("cwd/tool /etc")));
+  QVERIFY(WriteFile(At(QStringLiteral("@/cwd/tool /etc/hostname")), kScript, kExecutableFile));
+  QVERIFY(root.mkpath(QStringLiteral("cwd/sub")));
+  QVERIFY(WriteFile(At(QStringLiteral("@/cwd/sub/prog")), kScript, kExecutableFile));
 }
 
 // Every case runs with a PATH of the fixture's own and in a current folder that holds an
@@ -113,8 +119,16 @@ void CommandLineTest::parse_data() {
   QTest::newRow("missing path is the first word")
       << "@/missing/prog a b" << true << "@/missing/prog"
       << "@/missing/prog" << QStringList{"a", "b"};
-  QTest::newRow("relative path with a slash") << "./cwdonly x" << true << "./cwdonly"
-                                              << "./cwdonly" << QStringList{"x"};
+  // Only absolute paths name files: nothing planted in the working folder runs.
+  QTest::newRow("relative path with a slash is refused") << "./cwdonly x" << false << "./cwdonly"
+                                                         << "" << QStringList{"x"};
+  QTest::newRow("relative path in a folder is refused") << "sub/prog x" << false << "sub/prog"
+                                                        << "" << QStringList{"x"};
+  QTest::newRow("quoted relative path is refused") << "\"sub/prog\" x" << false << "sub/prog"
+                                                   << "" << QStringList{"x"};
+  QTest::newRow("whole text as a relative path is no file")
+      << "tool /etc/hostname" << true << "tool"
+      << "@/bin/tool" << QStringList{"/etc/hostname"};
   QTest::newRow("bare word from PATH") << "tool a 'b c'" << true << "tool"
                                        << "@/bin/tool" << QStringList{"a", "b c"};
   QTest::newRow("bare word only in the current folder") << "cwdonly x" << false << "cwdonly"

@@ -240,6 +240,11 @@ void DesktopEntryTest::checksBeforeStarting_data() {
       << "@/plain"
       << "/opt/x/run" << QStringList{"/opt/x/run", "doc.txt"} << ""
       << "";
+  QTest::newRow("program with a relative folder is refused")
+      << "Type=Application\nExec=plain/tool\n"
+      << "@/plain"
+      << "" << QStringList{} << ""
+      << "plain/tool: a relative path names no program";
   QTest::newRow("Path is the working folder")
       << "Type=Application\nExec=tool\nPath=/srv/work dir\n"
       << "@/plain"
