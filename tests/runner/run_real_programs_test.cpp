@@ -21,20 +21,6 @@
 using namespace quorvenex;
 using namespace quorvenex::testing;
 
-namespace {
-
-// Our children that are zombies now.
-QList<qint64> ZombieChildren() {
-  QList<qint64> zombies;
-  const QMap<qint64, char> children = ChildProcesses();
-  for (auto child = children.cbegin(); child != children.cend(); ++child) {
-    if (child.value() == 'Z') zombies.append(child.key());
-  }
-  return zombies;
-}
-
-}  // namespace
-
 class RunRealProgramsTest : public QObject {
   Q_OBJECT
 
@@ -157,8 +143,9 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
                               QStringList(200, QStringLiteral("/bin/true")));
   const RunSummary summary = RunBatch(store, services_, QStringLiteral("Many"));
   QCOMPARE(summary.started, 200);
-  // The program stays up; children end and are reaped through the event loop.
-  QTRY_COMPARE_WITH_TIMEOUT(ZombieChildren(), QList<qint64>(), 10000);
+  // The program stays up; children end and are reaped through the event loop, until none
+  // is left, running or a zombie.
+  QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses().keys(), QList<qint64>(), 10000);
 }
 
 QTEST_GUILESS_MAIN(RunRealProgramsTest)
