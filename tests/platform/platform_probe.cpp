@@ -1,7 +1,8 @@
 // A program for the platform tests to start. With QUORVENEX_PROBE_RECORD set it writes what
 // it was given (arguments, working folder, start-up tokens, session, open descriptors, signal
-// state) to that file; otherwise
-// its first argument picks a service to exercise from a program of its own.
+// state) to that file, or, when the name ends in '/', to a file named after its process id in
+// that folder; otherwise its first argument picks a service to exercise from a program of its
+// own.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -93,12 +94,14 @@ int Record(const char* out, int argc, char** argv) {
   text += "fds:" + fds + '\n';
   text += "sigblk:" + StatusLine("SigBlk:") + '\n';
   text += "sigign:" + StatusLine("SigIgn:") + '\n';
-  const QByteArray temporary = QByteArray(out) + ".tmp";
+  QByteArray path(out);
+  if (path.endsWith('/')) path += QByteArray::number(getpid());
+  const QByteArray temporary = path + ".tmp";
   FILE* file = fopen(temporary.constData(), "w");
   if (file == nullptr) return 3;
   fwrite(text.constData(), 1, static_cast<size_t>(text.size()), file);
   fclose(file);
-  return rename(temporary.constData(), out) == 0 ? 0 : 3;
+  return rename(temporary.constData(), path.constData()) == 0 ? 0 : 3;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/inherited_launch_tokens.h"
 #include "platform/launch/launch_feedback.h"
+#include "platform/launch/native_text.h"
 #include "platform/launch/program_lookup.h"
 
 extern char** environ;
@@ -86,10 +87,10 @@ class SpawnSetup {
 // when it is not empty, with `environment` ("NAME=value" entries) set on top of ours.
 StartResult Spawn(const QString& executable, const QStringList& argv, const QString& working_folder,
                   const QList<QByteArray>& environment) {
-  const QByteArray path = QFile::encodeName(executable);
+  const QByteArray path = EncodeNative(executable);
   std::vector<QByteArray> encoded;
   encoded.reserve(static_cast<size_t>(argv.size()));
-  for (const QString& argument : argv) encoded.push_back(argument.toLocal8Bit());
+  for (const QString& argument : argv) encoded.push_back(EncodeNative(argument));
   std::vector<char*> vector;
   vector.reserve(encoded.size() + 1);
   for (QByteArray& argument : encoded) vector.push_back(argument.data());
@@ -110,7 +111,7 @@ StartResult Spawn(const QString& executable, const QStringList& argv, const QStr
     }
     child_environment.push_back(nullptr);
   }
-  const QByteArray folder = QFile::encodeName(working_folder);
+  const QByteArray folder = EncodeNative(working_folder);
 
   SpawnSetup setup;
   if (const int error = setup.Configure(folder)) return Failure(executable, error);
@@ -143,15 +144,17 @@ StartResult Spawn(const QString& executable, const QStringList& argv, const QStr
 QList<PlannedStart> Plan(const QString& command_line) {
   const ParsedCommand parsed = command_line::Parse(command_line);
   if (!parsed.ok) return {PlannedStart{parsed.error, StartOptions()}};
-  // The name first: only files named *.desktop are read.
+  // A file named *.desktop is never run as a program: it is a desktop entry, or refused.
+  // Only the name is looked at first, so that other starts cost nothing more.
   if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
-    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
-      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
-      PlannedStart planned = entry->Launch(entry_path, parsed.arguments);
-      if (!planned.error.isEmpty())
-        planned.error = entry_path + QStringLiteral(": ") + planned.error;
-      return {planned};
+    const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+    const DesktopEntry::FromFile read = DesktopEntry::Read(parsed.executable);
+    QList<PlannedStart> starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)
+                                            : QList{PlannedStart{read.error, StartOptions()}};
+    for (PlannedStart& start : starts) {
+      if (!start.error.isEmpty()) start.error = entry_path + QStringLiteral(": ") + start.error;
     }
+    return starts;
   }
   return {PlannedStart{
       QString(),
@@ -159,9 +162,16 @@ QList<PlannedStart> Plan(const QString& command_line) {
 }
 
 StartResult Start(const StartOptions& options) {
+  const QString executable = options.File();
+  // The system takes names and arguments as C strings: a NUL would cut one short and start
+  // something else than asked for.
+  const auto holds_nul = [](const QString& text) { return text.contains(QChar(u'\0')); };
+  if (holds_nul(executable) || holds_nul(options.working_folder) ||
+      std::any_of(options.argv.cbegin(), options.argv.cend(), holds_nul)) {
+    return Failed(executable + QStringLiteral(": the command holds a NUL character"));
+  }
   // Before the feedback is asked, which may hand the tokens on.
   InheritedLaunchTokens::TakeFromEnvironment();
-  const QString executable = options.File();
   if (options.feedback == nullptr)
     return Spawn(executable, options.argv, options.working_folder, {});
   LaunchInfo described = options.info;

@@ -1,9 +1,11 @@
 #include "platform/launch/program_lookup.h"
 
-#include <QFile>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/launch/native_text.h"
 
 namespace quorvenex {
 
@@ -25,7 +27,7 @@ ProgramLookup FindProgram(const QString& program) {
   QString not_executable;
   for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     const QString candidate = folder + QLatin1Char('/') + program;
-    const QByteArray native = QFile::encodeName(candidate);
+    const QByteArray native = EncodeNative(candidate);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
     if (::access(native.constData(), X_OK) == 0) return ProgramLookup{candidate, QString()};
@@ -36,7 +38,7 @@ ProgramLookup FindProgram(const QString& program) {
 }
 
 bool IsExecutableFile(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = EncodeNative(path);
   struct stat info {};
   return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
          ::access(native.constData(), X_OK) == 0;

@@ -127,7 +127,7 @@ void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
   const QString entry = dir_->filePath(QStringLiteral("Recorder.desktop"));
   const QString out = dir_->filePath(QStringLiteral("entry-record"));
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  QCOMPARE(services.StartProgram(entry + QStringLiteral(" doc.txt")).started, 1);
+  QCOMPARE(services.StartProgram(entry + QStringLiteral(" /srv/doc.txt")).started, 1);
   qunsetenv("QUORVENEX_PROBE_RECORD");
   QCOMPARE(services.StartProgram(dir_->filePath(QStringLiteral("missing"))).started, 0);
   QVERIFY(WaitForFile(out));
@@ -136,7 +136,7 @@ void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
   QVERIFY(first.read);
   QCOMPARE(first.fields.value(kStartupId), QStringLiteral("own-1"));
   QVERIFY(!first.fields.contains(kActivationToken));
-  QCOMPARE(second.argv, (QStringList{kProbe, "doc.txt"}));
+  QCOMPARE(second.argv, (QStringList{kProbe, "/srv/doc.txt"}));
   QCOMPARE(second.fields.value(kStartupId), QStringLiteral("own-2"));
   QVERIFY(!second.fields.contains(kActivationToken));
 
