@@ -56,6 +56,14 @@ class DesktopServices {
   virtual MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
                                     const QString& title) = 0;
 
+  // Shows a notice: an OK button, no icon, the application title. `reason` says why, for
+  // diagnostics only: where the notice goes to standard error, a line
+  // "quorvenex:   reason: <reason>" follows it; a message box shows `text` alone. By default
+  // ShowMessage with the notice.
+  virtual void ShowNotice(const QString& text, [[maybe_unused]] const QString& reason) {
+    ShowMessage(text, MessageButtons::kOk, MessageIcon::kNone, QString());
+  }
+
   // Shows the modal file-open chooser owned by `owner` (titled "Choose Item"; one chooser
   // per owner, living as long as the owner, starting at the last file it returned). Returns
   // the full path of the chosen file, or nothing when the user cancelled or it failed.

@@ -12,6 +12,18 @@
 
 namespace quorvenex {
 
+namespace {
+
+// `text` as one line of standard error: line breaks become spaces, and a line feed ends it.
+QString OneLine(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return text + QLatin1Char('\n');
+}
+
+}  // namespace
+
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
     : windowed_(windowed) {
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
@@ -39,14 +51,21 @@ MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageBut
       return *answer;
     }
   }
-  QString line = text;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  line.replace(QLatin1Char('\r'), QLatin1Char(' '));
   const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
-  WriteAll(STDERR_FILENO,
-           (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
+  WriteAll(STDERR_FILENO, (shown_title + QStringLiteral(": ") + OneLine(text)).toLocal8Bit());
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+}
+
+void SystemDesktopServices::ShowNotice(const QString& text, const QString& reason) {
+  if (windowed_ != nullptr &&
+      windowed_->ShowMessage(text, MessageButtons::kOk, MessageIcon::kNone, QString())) {
+    return;
+  }
+  // Both lines in one write, so that no other output comes between them.
+  WriteAll(STDERR_FILENO,
+           (QString::fromLatin1(kApplicationTitle) + QStringLiteral(": ") + OneLine(text) +
+            QStringLiteral("quorvenex:   reason: ") + OneLine(reason))
+               .toLocal8Bit());
 }
 
 std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {

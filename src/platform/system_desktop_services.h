@@ -40,6 +40,10 @@ class SystemDesktopServices : public DesktopServices {
   MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
                             const QString& title) override;
 
+  // The windowed message box with `text`; where none can be shown, the line of ShowMessage
+  // and then "quorvenex:   reason: <reason>" (line breaks as spaces) on standard error.
+  void ShowNotice(const QString& text, const QString& reason) override;
+
   // The windowed chooser; nothing without one.
   std::optional<QString> ChooseFile(QObject* owner) override;
 

@@ -25,10 +25,9 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
     if (n == last) services.AnnounceFinalStart();
     const StartResult result = services.StartProgram(command);
     summary.started += result.started;
-    for (qsizetype i = 0; i < result.failures.size(); ++i) {
+    for (const QString& reason : result.failures) {
       ++summary.failed;
-      services.ShowMessage(NotFoundNotice(command), MessageButtons::kOk, MessageIcon::kNone,
-                           QString());
+      services.ShowNotice(NotFoundNotice(command), reason);
     }
   }
   return summary;
