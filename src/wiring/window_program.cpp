@@ -66,9 +66,14 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
 
   quorvenex::QtWindowedServices windowed;
   quorvenex::SystemDesktopServices services(argc, argv, &windowed);
-  // Started programs take the focus through start-up notification on X11. On Wayland, Qt 6.4
-  // offers no way to ask the compositor for an activation token for another program, so
-  // there they get none; the tokens we were started with went to our own window.
+  // Started programs take the focus through start-up notification on X11, which is where the
+  // window runs whenever DISPLAY works, also in a Wayland session (XWayland). There each
+  // program also gets its X11 id as XDG_ACTIVATION_TOKEN, for those that run natively on
+  // Wayland; GNOME's compositor takes it. Real activation tokens would need the window itself
+  // on Wayland and xdg-activation-v1 asked on Qt's own connection, with the last input's seat
+  // and serial and our surface: only private QtWaylandClient API on Qt 6.4,
+  // QNativeInterface::QWaylandApplication from Qt 6.5. The tokens we were started with went
+  // to our own window.
   quorvenex::X11LaunchFeedback launch_feedback;
   services.SetLaunchFeedback(&launch_feedback);
   windowed.SetHelpOpener(

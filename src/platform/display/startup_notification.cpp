@@ -45,6 +45,14 @@ QByteArray Message(const QByteArray& type, const QList<std::pair<QByteArray, QSt
   return message;
 }
 
+QList<QByteArray> TokenEnvironment(const QByteArray& id) {
+  QList<QByteArray> entries{QByteArrayLiteral("DESKTOP_STARTUP_ID=") + id};
+  const bool wayland_session =
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+  if (wayland_session) entries.append(QByteArrayLiteral("XDG_ACTIVATION_TOKEN=") + id);
+  return entries;
+}
+
 QList<Chunk> Chunks(const QByteArray& message) {
   QList<Chunk> chunks;
   constexpr qsizetype kChunkSize = std::tuple_size_v<Chunk>;

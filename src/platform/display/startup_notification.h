@@ -31,6 +31,13 @@ QByteArray MakeId(const QString& launcher, qint64 pid, const QString& host, cons
 // value are left out.
 QByteArray Message(const QByteArray& type, const QList<std::pair<QByteArray, QString>>& pairs);
 
+// The environment entries ("NAME=value") that hand the start-up id `id` to a started program:
+// DESKTOP_STARTUP_ID, and, in a Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE
+// "wayland"), XDG_ACTIVATION_TOKEN with the same id, since programs that run natively on
+// Wayland read only that one and GNOME's compositor takes an X11 start-up id as an
+// activation token.
+QList<QByteArray> TokenEnvironment(const QByteArray& id);
+
 // `message` followed by its terminating NUL, cut into 20-byte pieces, the last padded with
 // NULs. The first goes out as _NET_STARTUP_INFO_BEGIN, the others as _NET_STARTUP_INFO.
 QList<Chunk> Chunks(const QByteArray& message);

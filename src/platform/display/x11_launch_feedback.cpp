@@ -156,7 +156,7 @@ QList<QByteArray> X11LaunchFeedback::Announce(const LaunchInfo& info) {
                                                   {"WMCLASS", info.wm_class},
                                                   {"TIMESTAMP", QString::number(time)}}));
   pending_id_ = id;
-  return {QByteArrayLiteral("DESKTOP_STARTUP_ID=") + id};
+  return startup_notification::TokenEnvironment(id);
 }
 
 void X11LaunchFeedback::Finish(bool started) {

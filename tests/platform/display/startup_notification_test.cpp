@@ -17,6 +17,8 @@ class StartupNotificationTest : public QObject {
   void quotesValues();
   void cutsIntoClientMessages_data();
   void cutsIntoClientMessages();
+  void handsTheIdOn_data();
+  void handsTheIdOn();
 };
 
 void StartupNotificationTest::makesIds_data() {
@@ -95,6 +97,45 @@ void StartupNotificationTest::cutsIntoClientMessages() {
   // The message, its NUL, then NULs to the end of the last piece.
   QCOMPARE(joined.left(length), message);
   QCOMPARE(joined.mid(length), QByteArray(chunks * 20 - length, '\0'));
+}
+
+void StartupNotificationTest::handsTheIdOn_data() {
+  QTest::addColumn<QByteArray>("wayland_display");  // null: unset
+  QTest::addColumn<QByteArray>("session_type");
+  QTest::addColumn<QList<QByteArray>>("entries");
+
+  const QByteArray unset;
+  const QList<QByteArray> x11{"DESKTOP_STARTUP_ID=quorvenex-1-box-xterm-1_TIME5"};
+  const QList<QByteArray> both =
+      x11 + QList<QByteArray>{"XDG_ACTIVATION_TOKEN=quorvenex-1-box-xterm-1_TIME5"};
+  QTest::newRow("X11 session") << unset << QByteArray("x11") << x11;
+  QTest::newRow("nothing said") << unset << unset << x11;
+  QTest::newRow("empty WAYLAND_DISPLAY") << QByteArray("") << QByteArray("tty") << x11;
+  QTest::newRow("WAYLAND_DISPLAY set") << QByteArray("wayland-0") << unset << both;
+  QTest::newRow("Wayland session type") << unset << QByteArray("wayland") << both;
+}
+
+void StartupNotificationTest::handsTheIdOn() {
+  QFETCH(QByteArray, wayland_display);
+  QFETCH(QByteArray, session_type);
+  QFETCH(QList<QByteArray>, entries);
+
+  const QByteArray saved_display = qgetenv("WAYLAND_DISPLAY");
+  const QByteArray saved_type = qgetenv("XDG_SESSION_TYPE");
+  const auto set = [](const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  };
+  set("WAYLAND_DISPLAY", wayland_display);
+  set("XDG_SESSION_TYPE", session_type);
+  const QList<QByteArray> got =
+      startup_notification::TokenEnvironment("quorvenex-1-box-xterm-1_TIME5");
+  set("WAYLAND_DISPLAY", saved_display);
+  set("XDG_SESSION_TYPE", saved_type);
+  QCOMPARE(got, entries);
 }
 
 QTEST_APPLESS_MAIN(StartupNotificationTest)
