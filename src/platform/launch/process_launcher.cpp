@@ -30,12 +30,19 @@ namespace {
 
 StartResult Failed(const QString& reason) { return StartResult{0, {reason}}; }
 
-StartResult Failure(const QString& executable, int error) {
-  QString reason = executable + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
+// Why `file` could not start, from the system's error number.
+QString Reason(const QString& file, int error) {
+  QString reason = file + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
   if (error == ENOEXEC) {
     reason += QStringLiteral(" (neither a program nor a script with a #! line)");
   }
-  return Failed(reason);
+  return reason;
+}
+
+StartResult Failure(const QString& file, int error) { return Failed(Reason(file, error)); }
+
+QString WorkingFolderName(const QString& folder) {
+  return folder + QStringLiteral(" (working folder)");
 }
 
 // Owns the spawn attributes and file actions for one start.
@@ -126,7 +133,7 @@ StartResult Spawn(const QString& executable, const QStringList& argv, const QStr
   if (error != 0) {
     // A folder the child could not enter fails with chdir's error; name the folder then.
     if (!folder.isEmpty() && ::access(folder.constData(), X_OK) != 0) {
-      return Failure(working_folder + QStringLiteral(" (working folder)"), error);
+      return Failure(WorkingFolderName(working_folder), error);
     }
     // execve reports a folder as EACCES; say what it is instead. Looked at only on failure,
     // so that a start costs no more than the spawn.
@@ -181,6 +188,26 @@ StartResult Start(const StartOptions& options) {
                                    options.feedback->Announce(described));
   options.feedback->Finish(result.failures.isEmpty());
   return result;
+}
+
+QString Check(const StartOptions& options) {
+  const QString executable = options.File();
+  const QByteArray path = EncodeNative(executable);
+  struct stat info {};
+  if (::stat(path.constData(), &info) != 0) return Reason(executable, errno);
+  if (S_ISDIR(info.st_mode)) return Reason(executable, EISDIR);
+  if (::access(path.constData(), X_OK) != 0) return Reason(executable, errno);
+  if (!options.working_folder.isEmpty()) {
+    const QByteArray folder = EncodeNative(options.working_folder);
+    if (::stat(folder.constData(), &info) != 0) {
+      return Reason(WorkingFolderName(options.working_folder), errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return Reason(WorkingFolderName(options.working_folder), ENOTDIR);
+    if (::access(folder.constData(), X_OK) != 0) {
+      return Reason(WorkingFolderName(options.working_folder), errno);
+    }
+  }
+  return QString();
 }
 
 StartResult StartCommandLine(const QString& command_line, LaunchFeedback* feedback) {

@@ -26,6 +26,12 @@ QList<PlannedStart> Plan(const QString& command_line);
 // or the working folder when the child could not enter it.
 StartResult Start(const StartOptions& options);
 
+// Why `options` could not start, as far as can be told without starting it: the file is
+// missing, a folder or not executable, or the working folder cannot be entered (the reasons
+// read as Start's). Empty when nothing stands in the way; a file the system cannot execute
+// (no #! line, a missing interpreter) shows only when it is started.
+QString Check(const StartOptions& options);
+
 // Plan, then Start for each planned start, each announced to `feedback` when it is not null.
 StartResult StartCommandLine(const QString& command_line, LaunchFeedback* feedback);
 

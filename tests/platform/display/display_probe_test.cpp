@@ -9,15 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <memory>
-#include <thread>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
+#include "fake_display_server.h"
 #include "platform/display/display_probe.h"
 #include "test_files.h"
 
@@ -38,76 +32,6 @@ void SetVariable(const char* name, const QByteArray& value) {
     qunsetenv(name);
   } else {
     qputenv(name, value);
-  }
-}
-
-// A listening Unix socket at `path` (an abstract name when `abstract`). `answer` says what it
-// does with a connection: kSilent accepts it (into the backlog) and never says a word,
-// kAnswers replies to whatever comes with a few bytes from a thread of its own, kGone leaves
-// the socket's file behind as a server that has gone does.
-class Server {
- public:
-  enum class Answer { kSilent, kAnswers, kGone };
-
-  Server(const QByteArray& path, bool abstract, Answer answer) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t offset = abstract ? 1 : 0;
-    std::memcpy(address.sun_path + offset, path.constData(), static_cast<size_t>(path.size()));
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
-                                               static_cast<size_t>(path.size()));
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-          (answer == Answer::kGone || ::listen(fd_, 8) == 0) && ::pipe(stop_) == 0;
-    if (answer == Answer::kGone) {
-      ::close(fd_);
-      fd_ = -1;
-    } else if (ok_ && answer == Answer::kAnswers) {
-      thread_ = std::thread([this] { Serve(); });
-    }
-  }
-  ~Server() {
-    if (thread_.joinable()) {
-      [[maybe_unused]] const ssize_t written = ::write(stop_[1], "x", 1);
-      thread_.join();
-    }
-    for (const int fd : {fd_, stop_[0], stop_[1]}) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
-
-  bool ok() const { return ok_; }
-
- private:
-  void Serve() {
-    for (;;) {
-      pollfd ready[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (::poll(ready, 2, -1) < 0 || ready[1].revents != 0) return;
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) continue;
-      char request[64];
-      if (::read(client, request, sizeof request) > 0) {
-        [[maybe_unused]] const ssize_t written = ::write(client, "answer", 6);
-      }
-      ::close(client);
-    }
-  }
-
-  int fd_ = -1;
-  int stop_[2] = {-1, -1};
-  bool ok_ = false;
-  std::thread thread_;
-};
-
-// The number of an X display where nothing listens, neither on its socket file nor on its
-// abstract name, from `first` on.
-int FreeDisplayNumber(int first) {
-  for (int number = first;; ++number) {
-    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
-    if (QFile::exists(QString::fromLatin1(socket))) continue;
-    if (Server(socket, true, Server::Answer::kSilent).ok()) return number;
   }
 }
 
@@ -211,14 +135,14 @@ class DisplayProbeTest : public QObject {
   void x11() {
     QFETCH(QString, server);
     QFETCH(bool, answers);
-    std::unique_ptr<Server> silent;
+    std::unique_ptr<FakeDisplayServer> silent;
     QByteArray display;
     if (server == QLatin1String("none") || server == QLatin1String("silent")) {
-      const int number = FreeDisplayNumber(server == QLatin1String("none") ? 90 : 190);
+      const int number = FreeX11DisplayNumber(server == QLatin1String("none") ? 90 : 190);
       display = ':' + QByteArray::number(number);
       if (server == QLatin1String("silent")) {
-        silent = std::make_unique<Server>("/tmp/.X11-unix/X" + QByteArray::number(number), true,
-                                          Server::Answer::kSilent);
+        silent = std::make_unique<FakeDisplayServer>(X11SocketPath(number), true,
+                                                     FakeDisplayServer::Answer::kSilent);
         QVERIFY(silent->ok());
       }
     } else if (server == QLatin1String("malformed")) {
@@ -238,11 +162,11 @@ class DisplayProbeTest : public QObject {
   void wayland_data() {
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<bool>("runtime_dir");
-    QTest::addColumn<int>("server");  // -1 none, else a Server::Answer
+    QTest::addColumn<int>("server");  // -1 none, else a FakeDisplayServer::Answer
     QTest::addColumn<bool>("answers");
-    const int silent = static_cast<int>(Server::Answer::kSilent);
-    const int answering = static_cast<int>(Server::Answer::kAnswers);
-    const int gone = static_cast<int>(Server::Answer::kGone);
+    const int silent = static_cast<int>(FakeDisplayServer::Answer::kSilent);
+    const int answering = static_cast<int>(FakeDisplayServer::Answer::kAnswers);
+    const int gone = static_cast<int>(FakeDisplayServer::Answer::kGone);
     QTest::newRow("absolute, answering") << true << false << answering << true;
     QTest::newRow("relative, answering") << false << true << answering << true;
     QTest::newRow("relative, no runtime dir") << false << false << answering << false;
@@ -257,10 +181,10 @@ class DisplayProbeTest : public QObject {
     QFETCH(int, server);
     QFETCH(bool, answers);
     const QByteArray folder = QFile::encodeName(dir_->path());
-    std::unique_ptr<Server> socket;
+    std::unique_ptr<FakeDisplayServer> socket;
     if (server >= 0) {
-      socket = std::make_unique<Server>(folder + "/wayland-7", false,
-                                        static_cast<Server::Answer>(server));
+      socket = std::make_unique<FakeDisplayServer>(folder + "/wayland-7", false,
+                                                   static_cast<FakeDisplayServer::Answer>(server));
       QVERIFY(socket->ok());
     }
     qputenv("WAYLAND_DISPLAY", absolute ? folder + "/wayland-7" : QByteArray("wayland-7"));
@@ -282,18 +206,18 @@ class DisplayProbeTest : public QObject {
     const QByteArray path = QFile::encodeName(dir_->path()) + "/wayland-late";
     qputenv("WAYLAND_DISPLAY", path);
     {
-      const Server silent(path, false, Server::Answer::kSilent);
+      const FakeDisplayServer silent(path, false, FakeDisplayServer::Answer::kSilent);
       QVERIFY(silent.ok());
       QVERIFY(!display_probe::WaylandAnswers());
     }
     QVERIFY(QFile::remove(QFile::decodeName(path)));
-    const Server answering(path, false, Server::Answer::kAnswers);
+    const FakeDisplayServer answering(path, false, FakeDisplayServer::Answer::kAnswers);
     QVERIFY(answering.ok());
     QVERIFY(!display_probe::WaylandAnswers());
 
     // Another display is asked afresh.
     const QByteArray other = QFile::encodeName(dir_->path()) + "/wayland-other";
-    const Server other_server(other, false, Server::Answer::kAnswers);
+    const FakeDisplayServer other_server(other, false, FakeDisplayServer::Answer::kAnswers);
     QVERIFY(other_server.ok());
     qputenv("WAYLAND_DISPLAY", other);
     QVERIFY(display_probe::WaylandAnswers());
