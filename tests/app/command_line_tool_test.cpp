@@ -1,6 +1,7 @@
 // The built executable as a command-line tool, with a temporary XDG_CONFIG_HOME: the options
 // that answer without touching the settings, dry runs, the reason after each notice on
-// standard error, "--" before a name that starts with '-', and a display that never answers.
+// standard error, "--" before a name that starts with '-', a display that never answers, and
+// the completion of batch names in bash.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -50,6 +51,8 @@ class CommandLineToolTest : public QObject {
   void eachNoticeLineIsFollowedByItsReason();
   void doubleDashRunsANameThatStartsWithADash();
   void displayThatNeverAnswersDoesNotHoldTheRun();
+  void bashCompletesBatchNames_data();
+  void bashCompletesBatchNames();
 
  private:
   ProcessRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {});
@@ -281,6 +284,49 @@ void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
                run.err.contains("quorvenex:   reason: /nonexistent/two: No such file"),
            run.err.constData());
   QVERIFY(WaitForFile(Out(QStringLiteral("after"))));
+}
+
+void CommandLineToolTest::bashCompletesBatchNames_data() {
+  QTest::addColumn<QStringList>("words");  // after the program's name; the last is completed
+  QTest::addColumn<QStringList>("offered");
+
+  QTest::newRow("first words") << QStringList{""} << QStringList{"It\\'s", "My", "Work"};
+  QTest::newRow("a first word begun") << QStringList{"W"} << QStringList{"Work"};
+  QTest::newRow("the next word of a name") << QStringList{"My", ""} << QStringList{"Games", "Work"};
+  QTest::newRow("the next word begun") << QStringList{"My", "W"} << QStringList{"Work"};
+  QTest::newRow("after --dry-run") << QStringList{"-n", "My", "G"} << QStringList{"Games"};
+  QTest::newRow("options") << QStringList{"-"}
+                           << QStringList{"--", "--dry-run", "--help", "--list", "--version"};
+  QTest::newRow("options begun") << QStringList{"--d"} << QStringList{"--dry-run"};
+  QTest::newRow("a name starting with - after --") << QStringList{"--", "-"} << QStringList{"-odd"};
+  QTest::newRow("nothing after --list") << QStringList{"--list", ""} << QStringList{};
+  QTest::newRow("no such name") << QStringList{"Nothing"} << QStringList{};
+}
+
+void CommandLineToolTest::bashCompletesBatchNames() {
+  QFETCH(QStringList, words);
+  QFETCH(QStringList, offered);
+
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=5\nBatch1=Work\nBatch2=My Work\nBatch3=My Games\n"
+                    "Batch4=-odd name\nBatch5=It's\n"));
+  const QString program = qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  const ProcessRun run = RunProcess(
+      QStringLiteral("bash"),
+      QStringList{QStringLiteral("-c"),
+                  QStringLiteral("source \"$1\"; program=$2; shift 2; "
+                                 "COMP_WORDS=(\"$program\" \"$@\"); COMP_CWORD=$#; "
+                                 "_quorvenex \"$program\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                  QStringLiteral("bash"), QStringLiteral(QUORVENEX_BASH_COMPLETION), program} +
+          words,
+      env, 30000);
+  QCOMPARE(run.status, 0);
+  QCOMPARE(run.err, QByteArray());
+  QStringList got = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  got.sort();
+  QCOMPARE(got, offered);
 }
 
 QTEST_GUILESS_MAIN(CommandLineToolTest)

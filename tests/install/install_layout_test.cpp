@@ -178,6 +178,8 @@ void InstallLayoutTest::desktopFilesAreInstalled_data() {
                                    "share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml")
                             << 0;
   QTest::newRow("manual page") << QStringLiteral("share/man/man1/quorvenex.1.gz") << 0;
+  QTest::newRow("bash completion")
+      << QStringLiteral("share/bash-completion/completions/quorvenex") << 0;
   QTest::newRow("scalable icon") << QStringLiteral(
                                         "share/icons/hicolor/scalable/apps/quorvenex.svg")
                                  << 0;
