@@ -177,21 +177,25 @@ void CommandLineToolTest::answersWithoutCreatingSettings() {
 
 void CommandLineToolTest::dryRunSaysWhatWouldStart() {
   const QByteArray rec = Recorder().toUtf8();
-  QVERIFY(
-      WriteSettings("[Program]\nNumBatches=2\nBatch1=My Work\nBatch2=Marker\n"
-                    "[My Work]\nNumItems=7\n"
-                    "Item1=" +
-                    rec +
-                    " first 'two words' \"it's\"\n"
-                    "Item2=/nonexistent/program --flag\n"
-                    "Item3=\n"
-                    "Item4=tool $HOME\n"
-                    "Item5=" +
-                    At("@/rec.desktop /srv/a.txt '/srv/b c.txt'\n") +
-                    "Item6=" + At("@/hidden.desktop\n") + "Item7=" + rec +
-                    " dry\n"
-                    "[Marker]\nNumItems=1\nItem1=" +
-                    rec + " marker\n"));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("notes.txt")), "not a program\n"));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("gone.desktop")),
+                    At("[Desktop Entry]\nType=Application\nExec=/bin/true\nPath=@/gone\n")));
+  const QByteArrayList items{rec + " first 'two words' \"it's\"",
+                             "/nonexistent/program --flag",
+                             "",
+                             "tool $HOME",
+                             At("@/rec.desktop /srv/a.txt '/srv/b c.txt'"),
+                             At("@/hidden.desktop"),
+                             At("@/work"),
+                             At("@/notes.txt"),
+                             At("@/gone.desktop"),
+                             rec + " dry"};
+  QByteArray work = "[My Work]\nNumItems=" + QByteArray::number(items.size()) + '\n';
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    work += "Item" + QByteArray::number(i + 1) + '=' + items[i] + '\n';
+  }
+  QVERIFY(WriteSettings("[Program]\nNumBatches=2\nBatch1=My Work\nBatch2=Marker\n" + work +
+                        "[Marker]\nNumItems=1\nItem1=" + rec + " marker\n"));
   const FileVersion before = VersionOf(Settings());
   const ProcessRun run =
       Run({QStringLiteral("--dry-run"), QStringLiteral("my"), QStringLiteral("work")});
@@ -204,6 +208,9 @@ void CommandLineToolTest::dryRunSaysWhatWouldStart() {
                        "(cd @/work && '@/my tools/rec.sh' entry '/srv/b c.txt')\n"
                        "# cannot start: @/hidden.desktop: the desktop entry is hidden "
                        "(Hidden=true)\n"
+                       "# cannot start: @/work: Is a directory\n"
+                       "# cannot start: @/notes.txt: Permission denied\n"
+                       "# cannot start: @/gone (working folder): No such file or directory\n"
                        "'@/my tools/rec.sh' dry\n"));
   QVERIFY(VersionOf(Settings()) == before);
 

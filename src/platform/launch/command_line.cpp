@@ -38,14 +38,6 @@ ParsedCommand Finish(const QString& program, const QStringList& arguments) {
 ParsedCommand Parse(const QString& text) {
   const QString line = text.trimmed();
   if (line.isEmpty()) return Finish(QString(), {});
-  // The system takes names and arguments as C strings: a NUL would cut one short and start
-  // something else than the text says.
-  if (line.contains(QChar(u'\0'))) {
-    ParsedCommand parsed;
-    parsed.error = QStringLiteral("the command line holds a NUL character");
-    return parsed;
-  }
-
   if (line.startsWith(QLatin1Char('"'))) {
     const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
     if (close < 0) return Finish(line.mid(1), {});

@@ -28,7 +28,7 @@ namespace command_line {
 // The program's file is then found with FindProgram: a bare word is looked up in PATH and a
 // relative path is refused, so nothing in the current folder ever runs.
 // The rest is split by SplitArguments. Fails (ok false) on an empty program, one that PATH
-// does not hold, or a text holding a NUL character.
+// does not hold, or a relative path.
 ParsedCommand Parse(const QString& text);
 
 // Splits `text` at unquoted white space. '…' groups with everything inside literal; "…"

@@ -410,10 +410,6 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
 }
 
 ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fields) {
-  // The system takes arguments as C strings: a NUL would cut one short.
-  if (exec.contains(QChar(u'\0'))) {
-    return ExpandedExec{QStringLiteral("the desktop entry's Exec holds a NUL character"), {}};
-  }
   const std::optional<QStringList> words = SplitExec(exec);
   if (!words)
     return ExpandedExec{QStringLiteral("the desktop entry's Exec has an unclosed quote"), {}};

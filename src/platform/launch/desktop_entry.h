@@ -84,7 +84,7 @@ class DesktopEntry {
   // is made absolute against `base_folder`; a URL (scheme ':' …) is handed on as it is to
   // %u %U and to an Exec without codes, while %f %F get a local file:// URL as its path,
   // percent-decoded, and refuse any other URL. Fails on an unclosed quote, an unknown field
-  // code, a NUL character, such a URL, or when no program is left.
+  // code, such a URL, or when no program is left.
   static ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields);
 
  private:

@@ -41,6 +41,21 @@ QString Reason(const QString& file, int error) {
 
 StartResult Failure(const QString& file, int error) { return Failed(Reason(file, error)); }
 
+bool HoldsNul(const StartOptions& options) {
+  const auto holds_nul = [](const QString& text) { return text.contains(QChar(u'\0')); };
+  return holds_nul(options.File()) || holds_nul(options.working_folder) ||
+         std::any_of(options.argv.cbegin(), options.argv.cend(), holds_nul);
+}
+
+// Why the file at `path` cannot be executed (`folder` false) or entered as the working folder
+// (`folder` true), as the system's error number; 0 when nothing stands in the way.
+int EntryError(const QByteArray& path, bool folder) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode) != folder) return folder ? ENOTDIR : EISDIR;
+  return ::access(path.constData(), X_OK) == 0 ? 0 : errno;
+}
+
 QString WorkingFolderName(const QString& folder) {
   return folder + QStringLiteral(" (working folder)");
 }
@@ -151,36 +166,39 @@ StartResult Spawn(const QString& executable, const QStringList& argv, const QStr
 QList<PlannedStart> Plan(const QString& command_line) {
   const ParsedCommand parsed = command_line::Parse(command_line);
   if (!parsed.ok) return {PlannedStart{parsed.error, StartOptions()}};
+  QList<PlannedStart> starts;
+  QString entry_path;  // of the desktop entry, which the reasons then name
   // A file named *.desktop is never run as a program: it is a desktop entry, or refused.
   // Only the name is looked at first, so that other starts cost nothing more.
   if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
-    const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+    entry_path = QFileInfo(parsed.executable).absoluteFilePath();
     const DesktopEntry::FromFile read = DesktopEntry::Read(parsed.executable);
-    QList<PlannedStart> starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)
-                                            : QList{PlannedStart{read.error, StartOptions()}};
-    for (PlannedStart& start : starts) {
-      if (!start.error.isEmpty()) start.error = entry_path + QStringLiteral(": ") + start.error;
-    }
-    return starts;
+    starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)
+                        : QList{PlannedStart{read.error, StartOptions()}};
+  } else {
+    starts = {PlannedStart{QString(), StartOptions(QStringList{parsed.program} + parsed.arguments)
+                                          .Executable(parsed.executable)}};
   }
-  return {PlannedStart{
-      QString(),
-      StartOptions(QStringList{parsed.program} + parsed.arguments).Executable(parsed.executable)}};
+  for (PlannedStart& start : starts) {
+    // The system takes names and arguments as C strings: a NUL, from the item or the entry,
+    // would cut one short and start something else than they say.
+    if (start.error.isEmpty() && HoldsNul(start.options)) {
+      start.error = QStringLiteral("the command holds a NUL character");
+    }
+    if (!start.error.isEmpty() && !entry_path.isEmpty()) {
+      start.error = entry_path + QStringLiteral(": ") + start.error;
+    }
+  }
+  return starts;
 }
 
 StartResult Start(const StartOptions& options) {
   const QString executable = options.File();
-  // The system takes names and arguments as C strings: a NUL would cut one short and start
-  // something else than asked for.
-  const auto holds_nul = [](const QString& text) { return text.contains(QChar(u'\0')); };
-  if (holds_nul(executable) || holds_nul(options.working_folder) ||
-      std::any_of(options.argv.cbegin(), options.argv.cend(), holds_nul)) {
-    return Failed(executable + QStringLiteral(": the command holds a NUL character"));
-  }
   // Before the feedback is asked, which may hand the tokens on.
   InheritedLaunchTokens::TakeFromEnvironment();
-  if (options.feedback == nullptr)
+  if (options.feedback == nullptr) {
     return Spawn(executable, options.argv, options.working_folder, {});
+  }
   LaunchInfo described = options.info;
   if (described.executable.isEmpty()) described.executable = executable;
   if (described.name.isEmpty()) described.name = FileNameOf(executable);
@@ -192,20 +210,12 @@ StartResult Start(const StartOptions& options) {
 
 QString Check(const StartOptions& options) {
   const QString executable = options.File();
-  const QByteArray path = EncodeNative(executable);
-  struct stat info {};
-  if (::stat(path.constData(), &info) != 0) return Reason(executable, errno);
-  if (S_ISDIR(info.st_mode)) return Reason(executable, EISDIR);
-  if (::access(path.constData(), X_OK) != 0) return Reason(executable, errno);
-  if (!options.working_folder.isEmpty()) {
-    const QByteArray folder = EncodeNative(options.working_folder);
-    if (::stat(folder.constData(), &info) != 0) {
-      return Reason(WorkingFolderName(options.working_folder), errno);
-    }
-    if (!S_ISDIR(info.st_mode)) return Reason(WorkingFolderName(options.working_folder), ENOTDIR);
-    if (::access(folder.constData(), X_OK) != 0) {
-      return Reason(WorkingFolderName(options.working_folder), errno);
-    }
+  if (const int error = EntryError(EncodeNative(executable), false)) {
+    return Reason(executable, error);
+  }
+  if (options.working_folder.isEmpty()) return QString();
+  if (const int error = EntryError(EncodeNative(options.working_folder), true)) {
+    return Reason(WorkingFolderName(options.working_folder), error);
   }
   return QString();
 }
