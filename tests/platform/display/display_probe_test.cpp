@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
+#include "environment_guard.h"
 #include "fake_display_server.h"
 #include "platform/display/display_probe.h"
 #include "test_files.h"
@@ -24,16 +26,6 @@ namespace {
 
 const char* const kVariables[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
                                   "XDG_RUNTIME_DIR", "QT_PLUGIN_PATH"};
-constexpr int kVariableCount = static_cast<int>(std::size(kVariables));
-
-// Sets `name`, or unsets it when `value` is null.
-void SetVariable(const char* name, const QByteArray& value) {
-  if (value.isNull()) {
-    qunsetenv(name);
-  } else {
-    qputenv(name, value);
-  }
-}
 
 }  // namespace
 
@@ -41,8 +33,8 @@ class DisplayProbeTest : public QObject {
   Q_OBJECT
 
  private:
-  QByteArray saved_[kVariableCount];
-  bool was_set_[kVariableCount] = {};
+  // Every case starts with none of kVariables set, and ends with them as they were.
+  std::vector<std::unique_ptr<EnvironmentGuard>> unset_;
   std::unique_ptr<QTemporaryDir> dir_;
   QProcess xvfb_;
   QByteArray xvfb_display_;  // ":<n>" of the running Xvfb; empty without one
@@ -73,20 +65,14 @@ class DisplayProbeTest : public QObject {
   }
 
   void init() {
-    for (int i = 0; i < kVariableCount; ++i) {
-      was_set_[i] = qEnvironmentVariableIsSet(kVariables[i]);
-      saved_[i] = qgetenv(kVariables[i]);
-      qunsetenv(kVariables[i]);
+    for (const char* name : kVariables) {
+      unset_.push_back(std::make_unique<EnvironmentGuard>(name, QByteArray()));
     }
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }
 
-  void cleanup() {
-    for (int i = 0; i < kVariableCount; ++i) {
-      SetVariable(kVariables[i], was_set_[i] ? saved_[i] : QByteArray());
-    }
-  }
+  void cleanup() { unset_.clear(); }
 
   // A platform the user chose is trusted, except that a box nobody could see counts as no
   // display.

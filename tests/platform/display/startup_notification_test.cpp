@@ -1,6 +1,7 @@
 // The text of X11 start-up notification: ids, messages and their ClientMessage pieces.
 #include <QTest>
 
+#include "environment_guard.h"
 #include "platform/display/startup_notification.h"
 
 namespace startup_notification = quorvenex::startup_notification;
@@ -120,21 +121,10 @@ void StartupNotificationTest::handsTheIdOn() {
   QFETCH(QByteArray, session_type);
   QFETCH(QList<QByteArray>, entries);
 
-  const QByteArray saved_display = qgetenv("WAYLAND_DISPLAY");
-  const QByteArray saved_type = qgetenv("XDG_SESSION_TYPE");
-  const auto set = [](const char* name, const QByteArray& value) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
-  };
-  set("WAYLAND_DISPLAY", wayland_display);
-  set("XDG_SESSION_TYPE", session_type);
+  const quorvenex::testing::EnvironmentGuard display("WAYLAND_DISPLAY", wayland_display);
+  const quorvenex::testing::EnvironmentGuard type("XDG_SESSION_TYPE", session_type);
   const QList<QByteArray> got =
       startup_notification::TokenEnvironment("quorvenex-1-box-xterm-1_TIME5");
-  set("WAYLAND_DISPLAY", saved_display);
-  set("XDG_SESSION_TYPE", saved_type);
   QCOMPARE(got, entries);
 }
 

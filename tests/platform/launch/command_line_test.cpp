@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "environment_guard.h"
 #include "platform/launch/command_line.h"
 #include "platform/launch/program_lookup.h"
 #include "test_files.h"
@@ -37,8 +38,7 @@ class CommandLineTest : public QObject {
   QString At(QString text) const { return text.replace(QLatin1Char('@'), dir_->path()); }
 
   std::unique_ptr<QTemporaryDir> dir_;
-  QByteArray saved_path_;
-  bool path_was_set_ = false;
+  std::unique_ptr<EnvironmentGuard> path_;
   QString saved_cwd_;
 };
 
@@ -70,19 +70,13 @@ void CommandLineTest::initTestCase() {
 // Every case runs with a PATH of the fixture's own and in a current folder that holds an
 // executable file PATH does not know.
 void CommandLineTest::init() {
-  path_was_set_ = qEnvironmentVariableIsSet("PATH");
-  saved_path_ = qgetenv("PATH");
+  path_ = std::make_unique<EnvironmentGuard>("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
   saved_cwd_ = QDir::currentPath();
-  qputenv("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
   QVERIFY(QDir::setCurrent(At(QStringLiteral("@/cwd"))));
 }
 
 void CommandLineTest::cleanup() {
-  if (path_was_set_) {
-    qputenv("PATH", saved_path_);
-  } else {
-    qunsetenv("PATH");
-  }
+  path_.reset();
   QDir::setCurrent(saved_cwd_);
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "environment_guard.h"
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/process_launcher.h"
 #include "probe_record.h"
@@ -25,33 +26,6 @@ namespace process_launcher = quorvenex::process_launcher;
 namespace {
 
 const QString kProbe = QStringLiteral(QUORVENEX_PROBE);
-
-// Sets an environment variable for one scope; a null value unsets it.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard(const char* name, const QByteArray& value)
-      : name_(name), was_set_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
-  }
-  ~EnvironmentGuard() {
-    if (was_set_) {
-      qputenv(name_, saved_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
- private:
-  const char* name_;
-  bool was_set_;
-  QByteArray saved_;
-};
 
 // An application entry named "My App" with the icon "app-icon" and `lines` after.
 QByteArray App(const QByteArray& lines) {
