@@ -401,10 +401,8 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
       argv.first() = found.path;
       options = StartOptions(QStringList{terminal, QStringLiteral("-e")} + argv);
     }
-    options.Chdir(Value(QStringLiteral("Path")));
-    info.executable = options.File();
-    options.Describe(info);
-    starts.append(PlannedStart{QString(), options});
+    starts.append(
+        PlannedStart{QString(), options.Chdir(Value(QStringLiteral("Path"))).Describe(info)});
   }
   return starts;
 }

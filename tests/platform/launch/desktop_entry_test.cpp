@@ -45,6 +45,7 @@ class DesktopEntryTest : public QObject {
   void plansStarts();
   void translatesTheName_data();
   void translatesTheName();
+  void describesTheStart();
   void startsTheApplicationInItsFolder();
   void startsOncePerFile();
   void argumentsKeepTheirBytes();
@@ -438,6 +439,26 @@ void DesktopEntryTest::translatesTheName() {
   QCOMPARE(starts.size(), 1);
   QCOMPARE(starts[0].options.argv, (QStringList{"/bin/app", "--title=" + name}));
   QCOMPARE(starts[0].options.info.name, name);
+}
+
+void DesktopEntryTest::describesTheStart() {
+  const EnvironmentGuard path("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
+  QList<PlannedStart> starts =
+      DesktopEntry::Parse(App("StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n"))
+          ->Launch(QString(), {});
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].options.info.name, QStringLiteral("My App"));
+  QCOMPARE(starts[0].options.info.icon, QStringLiteral("app-icon"));
+  QCOMPARE(starts[0].options.info.wm_class, QStringLiteral("Editor"));
+  QVERIFY(!starts[0].options.info.notify);
+
+  // Without a Name, the program's, also when a terminal is what runs.
+  starts = DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n")
+               ->Launch(QString(), {});
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].options.info.name, QStringLiteral("tool"));
+  QCOMPARE(starts[0].options.info.icon, QString());
+  QVERIFY(starts[0].options.info.notify);
 }
 
 void DesktopEntryTest::startsTheApplicationInItsFolder() {
