@@ -25,10 +25,14 @@ QString OneLine(QString text) {
 }  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
-    : windowed_(windowed) {
+    : windowed_(windowed), arguments_(ArgumentsOf(argc, argv)) {}
+
+QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
+  QStringList arguments;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    arguments_.append(QString::fromLocal8Bit(argv[i]));
+    arguments.append(QString::fromLocal8Bit(argv[i]));
   }
+  return arguments;
 }
 
 StartResult SystemDesktopServices::StartProgram(const QString& command_line) {

@@ -57,8 +57,12 @@ class SystemDesktopServices : public DesktopServices {
   // The folder of /proc/self/exe, symbolic links resolved.
   QString ProgramDirectory() override;
 
-  // argv[1..], each decoded from the locale's encoding, joined by single spaces.
+  // ArgumentsOf the program's arguments, joined by single spaces.
   QString CommandArguments() override;
+
+  // argv[1..] (of `argc` entries, the program's name first), each decoded from the locale's
+  // encoding.
+  static QStringList ArgumentsOf(int argc, char** argv);
 
   // The windowed screen size; empty without one (command-line mode places no windows).
   QSize ScreenSize() override;
@@ -69,9 +73,9 @@ class SystemDesktopServices : public DesktopServices {
 
  private:
   WindowedServices* windowed_;
+  QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;
-  QStringList arguments_;
   QString program_directory_;  // found on first use
 };
 

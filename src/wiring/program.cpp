@@ -1,7 +1,5 @@
 #include "wiring/program.h"
 
-#include <QStringList>
-
 #include <unistd.h>
 
 #include "app/command_line_mode.h"
@@ -24,11 +22,8 @@ void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
 }  // namespace
 
 int Main(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    arguments.append(QString::fromLocal8Bit(argv[i]));
-  }
-  const CommandLineRequest request = ParseCommandLine(arguments);
+  const CommandLineRequest request =
+      ParseCommandLine(SystemDesktopServices::ArgumentsOf(argc, argv));
   using Action = CommandLineRequest::Action;
   switch (request.action) {
     case Action::kUsageError:
