@@ -197,6 +197,21 @@ PreparedFile PrepareFile(const QString& file, bool paths_only, const QString& ba
   return PreparedFile{QDir::cleanPath(base_folder + QLatin1Char('/') + file), QString()};
 }
 
+// What the field codes of an Exec value stand for.
+struct ExecFields {
+  QStringList files;    // the item's arguments, as typed
+  QString icon;         // %i: "--icon" and the icon, when there is one
+  QString name;         // %c: the name, translated
+  QString entry_path;   // %k
+  QString base_folder;  // what relative file names are relative to: our working folder
+};
+
+// Exec split into arguments with its field codes expanded: one argument vector per start.
+struct ExpandedExec {
+  QString error;  // why Exec cannot be used; empty when it can
+  QList<QStringList> starts;
+};
+
 // `words` with their codes expanded for one start that gets `files`; `error` set on an
 // unknown code.
 QStringList ExpandWords(const QStringList& words, const QStringList& files,
@@ -256,6 +271,40 @@ QStringList ExpandWords(const QStringList& words, const QStringList& files,
     argv.append(expanded);
   }
   return argv;
+}
+
+// `exec` (string escapes already undone) split into arguments and expanded, one argument
+// vector per start (see DesktopEntry::Launch).
+ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
+  const std::optional<QStringList> words = SplitExec(exec);
+  if (!words)
+    return ExpandedExec{QStringLiteral("the desktop entry's Exec has an unclosed quote"), {}};
+  const FileCodes codes = FindFileCodes(*words);
+  QStringList files;
+  for (const QString& file : fields.files) {
+    const PreparedFile prepared = PrepareFile(file, codes.paths_only, fields.base_folder);
+    if (!prepared.error.isEmpty()) return ExpandedExec{prepared.error, {}};
+    files.append(prepared.value);
+  }
+
+  ExpandedExec result;
+  // The files of each start.
+  QList<QStringList> per_start{files};
+  if (codes.code == FileCode::kOne && files.size() > 1) {
+    per_start.clear();
+    for (const QString& file : files) per_start.append(QStringList{file});
+  }
+  for (const QStringList& start_files : per_start) {
+    QString error;
+    QStringList argv = ExpandWords(*words, start_files, fields, &error);
+    if (!error.isEmpty()) return ExpandedExec{error, {}};
+    if (argv.isEmpty() || argv.first().isEmpty()) {
+      return ExpandedExec{QStringLiteral("the desktop entry's Exec names no program"), {}};
+    }
+    if (codes.code == FileCode::kNone) argv.append(start_files);
+    result.starts.append(argv);
+  }
+  return result;
 }
 
 // The locale of messages as the Desktop Entry Specification matches it: the Key[LOCALE]
@@ -405,38 +454,6 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
         PlannedStart{QString(), options.Chdir(Value(QStringLiteral("Path"))).Describe(info)});
   }
   return starts;
-}
-
-ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fields) {
-  const std::optional<QStringList> words = SplitExec(exec);
-  if (!words)
-    return ExpandedExec{QStringLiteral("the desktop entry's Exec has an unclosed quote"), {}};
-  const FileCodes codes = FindFileCodes(*words);
-  QStringList files;
-  for (const QString& file : fields.files) {
-    const PreparedFile prepared = PrepareFile(file, codes.paths_only, fields.base_folder);
-    if (!prepared.error.isEmpty()) return ExpandedExec{prepared.error, {}};
-    files.append(prepared.value);
-  }
-
-  ExpandedExec result;
-  // The files of each start.
-  QList<QStringList> per_start{files};
-  if (codes.code == FileCode::kOne && files.size() > 1) {
-    per_start.clear();
-    for (const QString& file : files) per_start.append(QStringList{file});
-  }
-  for (const QStringList& start_files : per_start) {
-    QString error;
-    QStringList argv = ExpandWords(*words, start_files, fields, &error);
-    if (!error.isEmpty()) return ExpandedExec{error, {}};
-    if (argv.isEmpty() || argv.first().isEmpty()) {
-      return ExpandedExec{QStringLiteral("the desktop entry's Exec names no program"), {}};
-    }
-    if (codes.code == FileCode::kNone) argv.append(start_files);
-    result.starts.append(argv);
-  }
-  return result;
 }
 
 }  // namespace quorvenex

@@ -12,21 +12,6 @@
 
 namespace quorvenex {
 
-// What the field codes of an Exec value stand for.
-struct ExecFields {
-  QStringList files;    // the item's arguments, as typed
-  QString icon;         // %i: "--icon" and the icon, when there is one
-  QString name;         // %c: the name, translated
-  QString entry_path;   // %k
-  QString base_folder;  // what relative file names are relative to: our working folder
-};
-
-// Exec split into arguments with its field codes expanded: one argument vector per start.
-struct ExpandedExec {
-  QString error;  // why Exec cannot be used; empty when it can
-  QList<QStringList> starts;
-};
-
 // A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): the keys of
 // its [Desktop Entry] group, and the start of the application it describes, done as the
 // Desktop Entry Specification has it.
@@ -61,31 +46,26 @@ class DesktopEntry {
 
   // The starts of the application, with `files` (the item's arguments) handed to it: fails
   // unless Type is Application, Hidden is not true, TryExec (when set) names an executable
-  // file, and Exec expands (ExpandExec, with the translated Icon and Name, `entry_path` for
-  // %k and our working folder for relative file names) to a program, found with
-  // FindProgram. Path becomes the working folder. Terminal=true runs the program with -e in
-  // the first terminal emulator found in PATH (x-terminal-emulator, xterm, urxvt, rxvt), and
-  // fails when there is none. One start per argument vector of ExpandExec.
-  QList<PlannedStart> Launch(const QString& entry_path, const QStringList& files) const;
-
-  // Splits `exec` (string escapes already undone) into arguments and expands its field
-  // codes. Arguments are separated by unquoted spaces or tabs; in "…", a backslash escapes
-  // '"', '`', '$' and '\'; outside quotes a backslash escapes any character, and '…' groups
-  // literally as in a shell (not in the format, but found in real files).
+  // file, and Exec expands to a program, found with FindProgram. Path becomes the working
+  // folder. Terminal=true runs the program with -e in the first terminal emulator found in
+  // PATH (x-terminal-emulator, xterm, urxvt, rxvt), and fails when there is none.
   //
-  // Field codes, after the quoting is undone: %f %u one file, %F %U every file as an
-  // argument of its own (the first only inside a longer argument), %i "--icon <icon>"
-  // (nothing without an icon), %c the name, %k the entry's path, %% a '%', the deprecated
-  // %d %D %n %N %v %m nothing. An argument that is only a code expanding to nothing is left
-  // out. When Exec takes no files, the files are appended, so that none is lost.
+  // Exec is split into arguments at unquoted spaces or tabs; in "…", a backslash escapes
+  // '"', '`', '$' and '\'; outside quotes a backslash escapes any character, and '…' groups
+  // literally as in a shell (not in the format, but found in real files). Then the field
+  // codes: %f %u one file, %F %U every file as an argument of its own (the first only inside
+  // a longer argument), %i "--icon <Icon>" (nothing without an icon), %c the Name, %k
+  // `entry_path`, %% a '%', the deprecated %d %D %n %N %v %m nothing (Icon and Name
+  // translated, LocalizedValue). An argument that is only a code expanding to nothing is left
+  // out. When Exec takes no files, the files are appended, so that none is lost. An unclosed
+  // quote, an unknown field code, or no program left is a failure.
   //
   // One start, except that Exec with %f or %u given several files starts once per file.
-  // Files: an argument starting with '-' is an option and stays as it is; a relative path
-  // is made absolute against `base_folder`; a URL (scheme ':' …) is handed on as it is to
-  // %u %U and to an Exec without codes, while %f %F get a local file:// URL as its path,
-  // percent-decoded, and refuse any other URL. Fails on an unclosed quote, an unknown field
-  // code, such a URL, or when no program is left.
-  static ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields);
+  // Files: an argument starting with '-' is an option and stays as it is; a relative path is
+  // made absolute against our working folder (the program may start in another); a URL
+  // (scheme ':' …) is handed on as it is to %u %U and to an Exec without codes, while %f %F
+  // get a local file:// URL as its path, percent-decoded, and refuse any other URL.
+  QList<PlannedStart> Launch(const QString& entry_path, const QStringList& files) const;
 
  private:
   QHash<QString, QString> values_;  // as written, escapes still in
