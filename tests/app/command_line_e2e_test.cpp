@@ -1,10 +1,15 @@
 // Drives the built executable in command-line mode with a temporary XDG_CONFIG_HOME and no
 // display, starting real scripts that record their arguments.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <errno.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include "test_files.h"
 #include "test_processes.h"
@@ -15,7 +20,9 @@ class CommandLineE2eTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase();
   void init();
+  void cleanup();
   void runsEveryItemAndReportsFailures();
   void unknownBatchRunsNothingAndRewritesList();
   void allStartedExitsZero();
@@ -26,11 +33,18 @@ class CommandLineE2eTest : public QObject {
  private:
   ProcessRun Run(const QStringList& arguments);
   [[nodiscard]] bool WriteSettings(const QByteArray& text);
+  [[nodiscard]] static bool WaitForStartedPrograms();
   QString Recorder() const { return dir_->path() + QStringLiteral("/my tools/rec.sh"); }
   QString Out(const QString& name) const { return dir_->path() + QStringLiteral("/out/") + name; }
 
   std::unique_ptr<QTemporaryDir> dir_;
 };
+
+void CommandLineE2eTest::initTestCase() {
+  // The programs that the executable starts, each in a session of its own, become children
+  // of this test when the executable exits, so that the test can wait for them to end.
+  QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+}
 
 void CommandLineE2eTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
@@ -45,6 +59,24 @@ void CommandLineE2eTest::init() {
                     "out=\"$(dirname \"$0\")/../out/$1\"\n"
                     "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
                     kExecutableFile));
+}
+
+void CommandLineE2eTest::cleanup() { QVERIFY(WaitForStartedPrograms()); }
+
+bool CommandLineE2eTest::WaitForStartedPrograms() {
+  // After Run the executable has exited; what it started has ended already or is a child of
+  // ours now, and the recorder writes its file before it ends.
+  QDeadlineTimer deadline(10000);
+  for (;;) {
+    const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+    if (pid < 0 && errno == ECHILD) return true;  // none left
+    if (pid > 0 || (pid < 0 && errno == EINTR)) continue;
+    if (deadline.hasExpired()) {
+      qWarning("programs started by the executable are still running");
+      return false;
+    }
+    QTest::qSleep(5);
+  }
 }
 
 ProcessRun CommandLineE2eTest::Run(const QStringList& arguments) {
@@ -98,7 +130,9 @@ void CommandLineE2eTest::unknownBatchRunsNothingAndRewritesList() {
   QVERIFY2(written.contains("Batch2=Untitled Batch\n"), written.constData());
   QVERIFY2(written.contains("MinRun=1\n"), written.constData());
   QVERIFY2(written.contains("Item1=" + Recorder().toUtf8() + " work\n"), written.constData());
-  QTest::qWait(200);
+  // Had it started Work's recorder, the file would be there once every program it started
+  // has ended.
+  QVERIFY(WaitForStartedPrograms());
   QVERIFY(!QFile::exists(Out(QStringLiteral("work"))));
 }
 

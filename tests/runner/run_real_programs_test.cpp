@@ -143,8 +143,8 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
                               QStringList(200, QStringLiteral("/bin/true")));
   const RunSummary summary = RunBatch(store, services_, QStringLiteral("Many"));
   QCOMPARE(summary.started, 200);
-  // The program stays up; children end and are reaped through the event loop, until none
-  // is left, running or a zombie.
+  // The program stays up; children end and are reaped through the event loop. "No zombie
+  // now" comes and goes while they end one by one; "no child left" stays once it holds.
   QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses().keys(), QList<qint64>(), 10000);
 }
 

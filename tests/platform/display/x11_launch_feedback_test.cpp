@@ -1,10 +1,6 @@
 // Start-up notification on a real X server, an Xvfb of the test's own (skipped where Xvfb is
 // not installed): what goes out on the root window, and the id the program is handed.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <poll.h>
@@ -17,9 +13,11 @@
 #include <memory>
 
 #include "platform/display/x11_launch_feedback.h"
+#include "xvfb_server.h"
 
 using quorvenex::LaunchInfo;
 using quorvenex::X11LaunchFeedback;
+using quorvenex::testing::XvfbServer;
 
 namespace {
 
@@ -92,47 +90,18 @@ class X11LaunchFeedbackTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase();
-  void cleanupTestCase();
   void announcesEachStartWithItsOwnId();
   void nothingWithoutAServer();
 
  private:
-  QProcess server_;
-  QByteArray display_;
+  XvfbServer server_;
+  QByteArray display_;  // empty where Xvfb is not installed
 };
 
 void X11LaunchFeedbackTest::initTestCase() {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) return;
-  int number = 140;
-  while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-         QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
-    ++number;
-  }
-  display_ = ':' + QByteArray::number(number);
-  server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server_.start(xvfb,
-                {QString::fromLatin1(display_), QStringLiteral("-screen"), QStringLiteral("0"),
-                 QStringLiteral("320x240x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  QVERIFY(server_.waitForStarted());
-  const bool up = QTest::qWaitFor(
-      [&] {
-        xcb_connection_t* probe = xcb_connect(display_.constData(), nullptr);
-        const bool answered = !xcb_connection_has_error(probe);
-        xcb_disconnect(probe);
-        return answered;
-      },
-      10000);
-  QVERIFY2(up, display_.constData());
-}
-
-void X11LaunchFeedbackTest::cleanupTestCase() {
-  if (server_.state() == QProcess::NotRunning) return;
-  server_.terminate();
-  if (!server_.waitForFinished(5000)) {
-    server_.kill();
-    server_.waitForFinished();
-  }
+  if (!XvfbServer::Installed()) return;
+  QVERIFY(server_.Start());
+  display_ = server_.display();
 }
 
 void X11LaunchFeedbackTest::announcesEachStartWithItsOwnId() {

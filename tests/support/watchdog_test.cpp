@@ -1,0 +1,50 @@
+// Every test runs under Qt Test's watchdog, which ends a test function that hangs and so fails
+// the test in seconds. The watchdog comes from the environment quorvenex_add_test gives each
+// test (QTEST_FUNCTION_TIMEOUT); this test gets it the same way.
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "test_processes.h"
+
+using namespace quorvenex::testing;
+
+class WatchdogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void everyTestHasOne();
+  void endsAHungFunction_data();
+  void endsAHungFunction();
+};
+
+void WatchdogTest::everyTestHasOne() {
+  bool ok = false;
+  const int timeout_ms = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &ok);
+  QVERIFY2(ok && timeout_ms > 0, "QTEST_FUNCTION_TIMEOUT is not set: run the tests with ctest");
+  // Seconds, not Qt Test's default of five minutes.
+  QVERIFY2(timeout_ms <= 30000, qPrintable(QString::number(timeout_ms)));
+}
+
+void WatchdogTest::endsAHungFunction_data() {
+  QTest::addColumn<QString>("function");
+  QTest::newRow("event loop") << QStringLiteral("eventLoopNobodyQuits");
+  QTest::newRow("system call") << QStringLiteral("blockedInASystemCall");
+  QTest::newRow("condition") << QStringLiteral("waitForeverForACondition");
+}
+
+void WatchdogTest::endsAHungFunction() {
+  QFETCH(QString, function);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // A short watchdog keeps this test fast; no debugger is attached for a stack trace.
+  env.insert(QStringLiteral("QTEST_FUNCTION_TIMEOUT"), QStringLiteral("200"));
+  env.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+  // Without a watchdog the program runs until RunProcess kills it, saying so.
+  const ProcessRun run = RunProcess(QStringLiteral(QUORVENEX_HUNG_PROGRAM), {function}, env, 5000);
+  QVERIFY2(
+      run.out.contains("QFATAL : HungTest::" + function.toLatin1() + "() Test function timed out"),
+      run.out.constData());
+  QCOMPARE(run.status, -1);  // aborted, not a normal exit
+}
+
+QTEST_GUILESS_MAIN(WatchdogTest)
+#include "watchdog_test.moc"
