@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +14,7 @@
 #include "fake_display_server.h"
 #include "platform/display/display_probe.h"
 #include "test_files.h"
+#include "xvfb_server.h"
 
 namespace display_probe = quorvenex::display_probe;
 using namespace quorvenex::testing;
@@ -36,32 +35,15 @@ class DisplayProbeTest : public QObject {
   // Every case starts with none of kVariables set, and ends with them as they were.
   std::vector<std::unique_ptr<EnvironmentGuard>> unset_;
   std::unique_ptr<QTemporaryDir> dir_;
-  QProcess xvfb_;
+  XvfbServer xvfb_;
   QByteArray xvfb_display_;  // ":<n>" of the running Xvfb; empty without one
 
  private Q_SLOTS:
   void initTestCase() {
-    // An X server of the test's own, on a display number it picks itself, listening on TCP
-    // too; skipped where Xvfb is not installed.
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) return;
-    xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-    xvfb_.start(xvfb,
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                 QStringLiteral("-listen"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("320x240x24")});
-    QVERIFY(xvfb_.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return xvfb_.canReadLine(); }, 10000));
-    xvfb_display_ = ':' + xvfb_.readLine().trimmed();
-  }
-
-  void cleanupTestCase() {
-    if (xvfb_.state() == QProcess::NotRunning) return;
-    xvfb_.terminate();
-    if (!xvfb_.waitForFinished(5000)) {
-      xvfb_.kill();
-      xvfb_.waitForFinished();
-    }
+    // An X server of the test's own; skipped where Xvfb is not installed.
+    if (!XvfbServer::Installed()) return;
+    QVERIFY(xvfb_.Start());
+    xvfb_display_ = xvfb_.display();
   }
 
   void init() {
@@ -114,8 +96,8 @@ class DisplayProbeTest : public QObject {
     // Without a bound the probe would wait here for ever.
     QTest::newRow("accepts and never answers") << "silent" << false;
     QTest::newRow("malformed DISPLAY") << "malformed" << false;
-    QTest::newRow("Xvfb on its local socket") << "xvfb" << true;
-    QTest::newRow("Xvfb over TCP") << "xvfb-tcp" << true;
+    QTest::newRow("over TCP, accepts and never answers") << "silent-tcp" << false;
+    QTest::newRow("Xvfb") << "xvfb" << true;
   }
 
   void x11() {
@@ -131,11 +113,17 @@ class DisplayProbeTest : public QObject {
                                                      FakeDisplayServer::Answer::kSilent);
         QVERIFY(silent->ok());
       }
+    } else if (server == QLatin1String("silent-tcp")) {
+      // Display n listens on TCP port 6000 + n.
+      for (int number = 40; !silent || !silent->ok(); ++number) {
+        silent = std::make_unique<FakeDisplayServer>(static_cast<quint16>(6000 + number));
+        display = "127.0.0.1:" + QByteArray::number(number);
+      }
     } else if (server == QLatin1String("malformed")) {
       display = "no display here";
     } else {
       if (xvfb_display_.isEmpty()) QSKIP("Xvfb is not installed");
-      display = server == QLatin1String("xvfb") ? xvfb_display_ : "127.0.0.1" + xvfb_display_;
+      display = xvfb_display_;
     }
     qputenv("DISPLAY", display);
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -29,6 +31,16 @@ FakeDisplayServer::FakeDisplayServer(const QByteArray& path, bool abstract, Answ
   } else if (ok_ && answer == Answer::kAnswers) {
     thread_ = std::thread([this] { Serve(); });
   }
+}
+
+FakeDisplayServer::FakeDisplayServer(quint16 port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(fd_, 8) == 0;
 }
 
 FakeDisplayServer::~FakeDisplayServer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <thread>
 
@@ -15,6 +16,8 @@ class FakeDisplayServer {
   enum class Answer { kSilent, kAnswers, kGone };
 
   FakeDisplayServer(const QByteArray& path, bool abstract, Answer answer);
+  // A silent one on TCP, at 127.0.0.1 and `port`.
+  explicit FakeDisplayServer(quint16 port);
   ~FakeDisplayServer();
   FakeDisplayServer(const FakeDisplayServer&) = delete;
   FakeDisplayServer& operator=(const FakeDisplayServer&) = delete;
