@@ -5,11 +5,8 @@
 
 namespace quorvenex {
 
-CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name) {
-  const RunSummary summary = RunBatch(store, services, name);
-  const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
-
+CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
+                              const QString& name) {
   CommandLineOutcome outcome;
   if (!state.batch_names.contains(name, Qt::CaseInsensitive)) {
     outcome.status = kExitNoSuchBatch;
@@ -18,6 +15,15 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
   } else if (summary.failed > 0) {
     outcome.status = kExitItemFailed;
   }
+  return outcome;
+}
+
+CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
+                                   const StartupState& state, const QString& name) {
+  const RunSummary summary = RunBatch(store, services, name);
+  const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
+
+  CommandLineOutcome outcome = RunOutcome(summary, state, name);
   if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;
   return outcome;
 }

@@ -23,12 +23,11 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
     const QString command = item(n);
     if (command.isEmpty()) continue;
     if (n == last) services.AnnounceFinalStart();
-    if (services.StartProgram(command).ok) {
-      ++summary.started;
-    } else {
+    const StartResult result = services.StartProgram(command);
+    summary.started += result.started;
+    for (const QString& reason : result.failures) {
       ++summary.failed;
-      services.ShowMessage(NotFoundNotice(command), MessageButtons::kOk, MessageIcon::kNone,
-                           QString());
+      services.ShowNotice(NotFoundNotice(command), reason);
     }
   }
   return summary;

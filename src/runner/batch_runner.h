@@ -17,8 +17,8 @@ struct RunSummary {
 QString NotFoundNotice(const QString& command);
 
 // Starts every non-empty item of batch `name`, in stored order, without waiting for any.
-// An item that cannot be started is reported with NotFoundNotice and the run goes on once
-// the notice is closed. Reads the store afresh on every call.
+// Each start that fails is reported with NotFoundNotice (and its reason, for standard error)
+// and the run goes on once the notice is closed. Reads the store afresh on every call.
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name);
 
 }  // namespace quorvenex

@@ -75,6 +75,7 @@ class InstallLayoutTest : public QObject {
   void desktopFilesAreInstalled();
   void desktopFilesNameWhatIsInstalled();
   void installedProgramRunsABatch();
+  void installedCompletionAsksTheInstalledProgram();
   void installedProgramLoadsItsModuleAndFindsItsHelp();
 
  private:
@@ -168,6 +169,8 @@ void InstallLayoutTest::desktopFilesAreInstalled_data() {
                                    "share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml")
                             << 0;
   QTest::newRow("manual page") << QStringLiteral("share/man/man1/quorvenex.1.gz") << 0;
+  QTest::newRow("bash completion")
+      << QStringLiteral("share/bash-completion/completions/quorvenex") << 0;
   QTest::newRow("scalable icon") << QStringLiteral(
                                         "share/icons/hicolor/scalable/apps/quorvenex.svg")
                                  << 0;
@@ -240,6 +243,26 @@ void InstallLayoutTest::installedProgramRunsABatch() {
   QVERIFY2(run.status == 0, run.err.constData());
   QVERIFY(WaitForFile(out));
   QCOMPARE(ReadFile(out), QByteArray("started\n"));
+}
+
+void InstallLayoutTest::installedCompletionAsksTheInstalledProgram() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/Quorvenex")));
+  QVERIFY(WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
+                    "[Program]\nNumBatches=2\nBatch1=Install Check\nBatch2=Other\n"));
+  // bash completes the second word of "Install Check" from the installed program's --list.
+  const ProcessRun run =
+      RunProgram(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("source \"$1\"; COMP_WORDS=(\"$2\" Install C); COMP_CWORD=2; "
+                                 "_quorvenex \"$2\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                  QStringLiteral("bash"),
+                  Prefixed(QStringLiteral("share/bash-completion/completions/quorvenex")),
+                  Prefixed(QStringLiteral("bin/quorvenex"))},
+                 ProgramEnvironment(home.path() + QStringLiteral("/config")));
+  QVERIFY2(run.status == 0, run.err.constData());
+  QCOMPARE(run.out, QByteArray("Check\n"));
 }
 
 void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {

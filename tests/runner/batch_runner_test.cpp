@@ -8,6 +8,7 @@ using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::NotFoundNotice;
 using quorvenex::RunBatch;
+using quorvenex::StartResult;
 using quorvenex::testing::FakeDesktopServices;
 using quorvenex::testing::FakeSettingsStore;
 
@@ -26,6 +27,22 @@ QString Notice(const QString& command) {
   return QStringLiteral("message:") + NotFoundNotice(command);
 }
 
+// Also records the reason given with each notice.
+class ReasonRecorder : public FakeDesktopServices {
+ public:
+  QStringList reasons;
+  StartResult next;  // what StartProgram answers, when it is set
+
+  StartResult StartProgram(const QString& command_line) override {
+    FakeDesktopServices::StartProgram(command_line);
+    return next;
+  }
+  void ShowNotice(const QString& text, const QString& reason) override {
+    reasons.append(reason);
+    FakeDesktopServices::ShowNotice(text, reason);
+  }
+};
+
 }  // namespace
 
 class BatchRunnerTest : public QObject {
@@ -35,6 +52,7 @@ class BatchRunnerTest : public QObject {
   void runsItemsInOrder_data();
   void runsItemsInOrder();
   void noticeTextIsExact();
+  void eachFailedStartIsReportedWithItsReason();
   void countIsFixedAtTheStart();
   void secondRunStartsAgain();
 };
@@ -107,6 +125,22 @@ void BatchRunnerTest::noticeTextIsExact() {
   QCOMPARE(NotFoundNotice(QStringLiteral("/opt/x y")),
            QStringLiteral("The file you specified (/opt/x y) was not found.  Check to make sure "
                           "it exists, and try again."));
+}
+
+void BatchRunnerTest::eachFailedStartIsReportedWithItsReason() {
+  // One item standing for three starts, of which two fail.
+  FakeSettingsStore store;
+  SeedSection(store, QStringLiteral("Work"),
+              {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/apps/e.desktop a b c")});
+  ReasonRecorder services;
+  services.next = StartResult{1, {QStringLiteral("reason a"), QStringLiteral("reason c")}};
+  const auto summary = RunBatch(store, services, QStringLiteral("Work"));
+  QCOMPARE(summary.started, 1);
+  QCOMPARE(summary.failed, 2);
+  QCOMPARE(services.reasons, (QStringList{"reason a", "reason c"}));
+  QCOMPARE(services.events,
+           (QStringList{Start("/apps/e.desktop a b c"), Notice("/apps/e.desktop a b c"),
+                        Notice("/apps/e.desktop a b c")}));
 }
 
 void BatchRunnerTest::countIsFixedAtTheStart() {
