@@ -5,12 +5,12 @@
 
 namespace quorvenex {
 
-CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name, bool listed) {
-  const RunSummary summary = RunBatch(store, services, name);
-  const bool saved = ShutDown(store, services, state, state.minimize_on_run);
-
+CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
+                              const QString& name) {
   CommandLineOutcome outcome;
+  const bool listed = state.run_listed
+                          ? *state.run_listed
+                          : state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive);
   if (!listed) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
@@ -18,15 +18,22 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
   } else if (summary.failed > 0 || summary.refused) {
     outcome.status = kExitItemFailed;
   }
+  return outcome;
+}
+
+CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
+                                   const StartupState& state, const QString& name) {
+  const RunSummary summary = RunBatch(store, services, name);
+  const bool saved = ShutDown(store, services, state, state.minimize_on_run);
+
+  CommandLineOutcome outcome = RunOutcome(summary, state, name);
   if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;
   return outcome;
 }
 
 CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
                                   const QString& name) {
-  bool listed = false;
-  const StartupState state = StartUpToRun(store, name, listed);
-  return RunBatchAndQuit(store, services, state, name, listed);
+  return RunBatchAndQuit(store, services, StartUpToRun(store, name), name);
 }
 
 }  // namespace quorvenex

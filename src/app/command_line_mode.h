@@ -6,6 +6,7 @@ namespace quorvenex {
 
 class DesktopServices;
 class SettingsStore;
+struct RunSummary;
 struct StartupState;
 
 // Exit statuses of command-line mode.
@@ -14,6 +15,7 @@ enum ExitStatus : int {
   kExitItemFailed = 1,   // at least one item could not be started, or none was: the store
                          // could be changed by others
   kExitNoSuchBatch = 2,  // no row of the batch list has that name
+  kExitUsageError = 2,   // the command line is wrong
   kExitSaveFailed = 3,   // the settings could not be written back
 };
 
@@ -22,11 +24,16 @@ struct CommandLineOutcome {
   QString diagnostic;  // one line for standard error, or empty
 };
 
+// The outcome of a run of batch `name` that did `summary`, the list being `state`'s, before
+// the settings are written back: kExitNoSuchBatch with a line naming the batch when no row
+// has that name, else kExitItemFailed when a start failed, else kExitOk.
+CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
+                              const QString& name);
+
 // Runs batch `name`, then the shutdown sequence with `state`, the values start-up read, as
-// closing the never-shown main window would. `listed` tells whether a row of the batch list
-// has that name.
+// closing the never-shown main window would.
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name, bool listed);
+                                   const StartupState& state, const QString& name);
 
 // Command-line mode: the start-up sequence without a window, then RunBatchAndQuit with the
 // argument text `name`, used whole.

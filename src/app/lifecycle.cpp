@@ -1,5 +1,6 @@
 #include "app/lifecycle.h"
 
+#include "app/help_file.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
@@ -14,7 +15,7 @@ QPoint CenterOnScreen(QSize screen, QSize window) {
 }
 
 QString HelpFilePath(DesktopServices& services) {
-  return services.ProgramDirectory() + QStringLiteral("/Quorvenex.hlp");
+  return LocateHelpFile(services.ProgramDirectory());
 }
 
 namespace {
@@ -35,12 +36,13 @@ StartupState StartUp(SettingsStore& store) {
   return state;
 }
 
-StartupState StartUpToRun(SettingsStore& store, const QString& name, bool& listed) {
+StartupState StartUpToRun(SettingsStore& store, const QString& name) {
   StartupState state = ReadMinimizeOnRun(store);
-  listed = false;
+  bool listed = false;
   state.batch_list = ListEdits(batch_store::ScanBatchList(store, [&](QAnyStringView row) {
     if (!listed && QAnyStringView::compare(row, name, Qt::CaseInsensitive) == 0) listed = true;
   }));
+  state.run_listed = listed;
   return state;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "store/list_edits.h"
 
 namespace quorvenex {
@@ -19,21 +21,23 @@ struct StartupState {
   bool minimize_on_run_stored = false;  // "MinRun" existed
   // The batch list as read; the window records its New, rename and Delete here.
   ListEdits batch_list;
+  // Set by StartUpToRun only: whether a row has the name to run.
+  std::optional<bool> run_listed;
 };
 
 // The top-left corner, in twips, that centres a window of outer size `window` on a screen of
 // size `screen`: top first, then left, each (screen - window) / 2 truncated toward zero.
 QPoint CenterOnScreen(QSize screen, QSize window);
 
-// The help file next to the program: ProgramDirectory() + "/Quorvenex.hlp".
+// The program's help file: LocateHelpFile(ProgramDirectory()).
 QString HelpFilePath(DesktopServices& services);
 
 // The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list.
 StartupState StartUp(SettingsStore& store);
 // StartUp for command-line mode, which never changes the batch list and only looks in it for
-// `name`: the names are looked through, not kept, so `batch_list` holds no rows. `listed`
-// tells whether one of them is `name`, compared without regard to case.
-StartupState StartUpToRun(SettingsStore& store, const QString& name, bool& listed);
+// `name`: the names are looked through, not kept, so `batch_list` holds no rows, and
+// `run_listed` tells whether one of them is `name`, compared without regard to case.
+StartupState StartUpToRun(SettingsStore& store, const QString& name);
 
 // Commits the store's staged writes; a failure is shown to the user as a notice. Returns
 // whether the commit succeeded.

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,11 +19,18 @@ enum class MessageIcon { kNone, kQuestion };
 // Values as the original platform numbers them; callers test only for kNo.
 enum class MessageAnswer { kOk = 1, kYes = 6, kNo = 7 };
 
-// Outcome of DesktopServices::StartProgram.
+// Outcome of DesktopServices::StartProgram: how many processes started, and why each start
+// that failed did. A command line stands for one start, except a desktop entry that takes one
+// file at a time and is given several: one start per file.
 struct StartResult {
-  bool ok = false;
-  qint64 task_id = 0;  // the process id on success; no caller relies on it
-  QString reason;      // why the start failed, for diagnostics only
+  int started = 0;
+  QStringList failures;  // one reason per failed start, in order
+
+  StartResult& operator+=(const StartResult& other) {
+    started += other.started;
+    failures += other.failures;
+    return *this;
+  }
 };
 
 // The operations the logic takes from the desktop. Logic reaches the operating system only
@@ -33,8 +41,8 @@ class DesktopServices {
 
   // Starts a new, independent process from a command line: the program is the leading part
   // of the text, whatever follows its arguments. Returns as soon as the process exists,
-  // without waiting for it. Fails when the program does not exist, is a directory, is not
-  // executable or cannot be executed.
+  // without waiting for it. A start fails, with its reason in the result, when the program
+  // does not exist, is a directory, is not executable or cannot be executed.
   virtual StartResult StartProgram(const QString& command_line) = 0;
 
   // Says that the next StartProgram is the last of the current run, so that a start-up token
@@ -47,6 +55,14 @@ class DesktopServices {
   // the text goes to standard error as one line and kOk comes back.
   virtual MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
                                     const QString& title) = 0;
+
+  // Shows a notice: an OK button, no icon, the application title. `reason` says why, for
+  // diagnostics only: where the notice goes to standard error, a line
+  // "quorvenex:   reason: <reason>" follows it; a message box shows `text` alone. By default
+  // ShowMessage with the notice.
+  virtual void ShowNotice(const QString& text, [[maybe_unused]] const QString& reason) {
+    ShowMessage(text, MessageButtons::kOk, MessageIcon::kNone, QString());
+  }
 
   // Shows the modal file-open chooser owned by `owner` (titled "Choose Item"; one chooser
   // per owner, living as long as the owner, starting at the last file it returned). Returns

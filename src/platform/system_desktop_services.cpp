@@ -3,44 +3,40 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <errno.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
+#include "platform/write_all.h"
 
 namespace quorvenex {
 
 namespace {
 
-// Writes all of `bytes` to standard error in as few calls as the system allows, so that the
-// line is not mixed with others' output.
-void WriteToStandardError(const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, data, static_cast<size_t>(left));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += written;
-    left -= written;
-  }
+// `text` as one line of standard error: line breaks become spaces, and a line feed ends it.
+QString OneLine(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return text + QLatin1Char('\n');
 }
 
 }  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
-    : windowed_(windowed) {
+    : windowed_(windowed), arguments_(ArgumentsOf(argc, argv)) {}
+
+QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
+  QStringList arguments;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    arguments_.append(QString::fromLocal8Bit(argv[i]));
+    arguments.append(QString::fromLocal8Bit(argv[i]));
   }
+  return arguments;
 }
 
 StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
-  return ProcessLauncher::StartCommandLine(command_line, feedback_);
+  return process_launcher::StartCommandLine(command_line, feedback_);
 }
 
 void SystemDesktopServices::AnnounceFinalStart() {
@@ -59,14 +55,21 @@ MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageBut
       return *answer;
     }
   }
-  QString line = text;
-  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  line.replace(QLatin1Char('\r'), QLatin1Char(' '));
   const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
-  WriteToStandardError(
-      (shown_title + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit());
+  WriteAll(STDERR_FILENO, (shown_title + QStringLiteral(": ") + OneLine(text)).toLocal8Bit());
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+}
+
+void SystemDesktopServices::ShowNotice(const QString& text, const QString& reason) {
+  if (windowed_ != nullptr &&
+      windowed_->ShowMessage(text, MessageButtons::kOk, MessageIcon::kNone, QString())) {
+    return;
+  }
+  // Both lines in one write, so that no other output comes between them.
+  WriteAll(STDERR_FILENO,
+           (QString::fromLatin1(kApplicationTitle) + QStringLiteral(": ") + OneLine(text) +
+            QStringLiteral("quorvenex:   reason: ") + OneLine(reason))
+               .toLocal8Bit());
 }
 
 std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {
@@ -76,7 +79,8 @@ std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {
 
 bool SystemDesktopServices::OpenHelp(const QString& help_path) {
   const QString viewer = ProgramDirectory() + QStringLiteral("/quorvenex-help");
-  return ProcessLauncher::Start(viewer, {help_path}, feedback_).ok;
+  return process_launcher::Start(StartOptions({viewer, help_path}).Feedback(feedback_))
+      .failures.isEmpty();
 }
 
 void SystemDesktopServices::SetHelpFile(const QString& help_path) {

@@ -24,7 +24,7 @@ class SystemDesktopServices : public DesktopServices {
   SystemDesktopServices(const SystemDesktopServices&) = delete;
   SystemDesktopServices& operator=(const SystemDesktopServices&) = delete;
 
-  // Splits the command line and starts the program with ProcessLauncher and the feedback.
+  // Splits the command line and starts the program with process_launcher and the feedback.
   StartResult StartProgram(const QString& command_line) override;
 
   // Hands the inherited tokens to the next start, when no feedback of its own is set.
@@ -40,6 +40,10 @@ class SystemDesktopServices : public DesktopServices {
   MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
                             const QString& title) override;
 
+  // The windowed message box with `text`; where none can be shown, the line of ShowMessage
+  // and then "quorvenex:   reason: <reason>" (line breaks as spaces) on standard error.
+  void ShowNotice(const QString& text, const QString& reason) override;
+
   // The windowed chooser; nothing without one.
   std::optional<QString> ChooseFile(QObject* owner) override;
 
@@ -53,8 +57,12 @@ class SystemDesktopServices : public DesktopServices {
   // The folder of /proc/self/exe, symbolic links resolved.
   QString ProgramDirectory() override;
 
-  // argv[1..], each decoded from the locale's encoding, joined by single spaces.
+  // ArgumentsOf the program's arguments, joined by single spaces.
   QString CommandArguments() override;
+
+  // argv[1..] (of `argc` entries, the program's name first), each decoded from the locale's
+  // encoding.
+  static QStringList ArgumentsOf(int argc, char** argv);
 
   // The windowed screen size; empty without one (command-line mode places no windows).
   QSize ScreenSize() override;
@@ -65,9 +73,9 @@ class SystemDesktopServices : public DesktopServices {
 
  private:
   WindowedServices* windowed_;
+  QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;
-  QStringList arguments_;
   QString program_directory_;  // found on first use
 };
 

@@ -21,8 +21,7 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
   store.Reload();
   if (const auto issue = store.CheckTrust(QString::fromLatin1(batch_store::kApplication))) {
     summary.refused = true;
-    services.ShowMessage(UntrustedStoreNotice(*issue), MessageButtons::kOk, MessageIcon::kNone,
-                         QString());
+    services.ShowNotice(UntrustedStoreNotice(*issue), issue->reason);
     return summary;
   }
   // Read whole first, so that the last start, which a start-up token given to us goes to, is
@@ -31,12 +30,11 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
   for (qsizetype i = 0; i < items.size(); ++i) {
     const QString& command = items[i];
     if (i == items.size() - 1) services.AnnounceFinalStart();
-    if (services.StartProgram(command).ok) {
-      ++summary.started;
-    } else {
+    const StartResult result = services.StartProgram(command);
+    summary.started += result.started;
+    for (const QString& reason : result.failures) {
       ++summary.failed;
-      services.ShowMessage(NotFoundNotice(command), MessageButtons::kOk, MessageIcon::kNone,
-                           QString());
+      services.ShowNotice(NotFoundNotice(command), reason);
     }
   }
   return summary;

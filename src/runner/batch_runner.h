@@ -22,10 +22,10 @@ QString NotFoundNotice(const QString& command);
 QString UntrustedStoreNotice(const TrustIssue& issue);
 
 // Starts every non-empty item of batch `name`, in stored order, without waiting for any.
-// An item that cannot be started is reported with NotFoundNotice and the run goes on once
-// the notice is closed. Reads the store afresh on every call, each item once. When others
-// than the user could have changed the store, starts nothing and shows
-// UntrustedStoreNotice.
+// Each start that fails is reported with NotFoundNotice (and its reason, for standard error)
+// and the run goes on once the notice is closed. Reads the store afresh on every call, each
+// item once. When others than the user could have changed the store, starts nothing and
+// shows UntrustedStoreNotice.
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name);
 
 }  // namespace quorvenex

@@ -20,6 +20,7 @@
 #include "ui/widgets/full_text_delegate.h"
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/report_list.h"
+#include "ui/widgets/text_fit.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace quorvenex {
@@ -113,15 +114,7 @@ void EditDlg::CreateControls() {
   connect(list_view1_, &QTreeWidget::itemChanged, this, &EditDlg::ListView1ItemChanged);
 }
 
-void EditDlg::FitLabel() {
-  const QRect label = label1_->geometry();
-  const int needed = label1_->heightForWidth(label.width());
-  if (needed <= label.height()) return;
-  const QRect list = list_view1_->geometry();
-  label1_->setGeometry(label.x(), label.y(), label.width(), needed);
-  const int list_top = label.y() + needed + Px(kLabelToListGap);
-  list_view1_->setGeometry(list.x(), list_top, list.width(), list.bottom() + 1 - list_top);
-}
+void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kLabelToListGap)); }
 
 void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
@@ -136,7 +129,7 @@ void EditDlg::ProcessBatchFiles() {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(stored.rows.size());
   for (const QString& item : stored.rows) rows.append(list_view1_->NewRow(item));
-  list_view1_->addTopLevelItems(rows);
+  list_view1_->Fill(rows);
   if (!loaded_batch_) {
     loaded_batch_ = name;
     items_ = ListEdits(std::move(stored));
@@ -170,7 +163,7 @@ void EditDlg::AddClick() {
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
-  list_view1_->addTopLevelItem(list_view1_->NewRow(*path));
+  list_view1_->AppendRow(list_view1_->NewRow(*path));
   items_.Append(*path);
 }
 
@@ -191,7 +184,7 @@ void EditDlg::RemoveClick() {
       MessageIcon::kQuestion, QStringLiteral("Remove Item"));
   if (answer == MessageAnswer::kNo) return;
   items_.Remove(list_view1_->indexOfTopLevelItem(row));
-  delete row;
+  list_view1_->RemoveRow(row);
 }
 
 void EditDlg::ListView1ItemChanged(QTreeWidgetItem* row) {

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <functional>
-
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
 #include "runner/batch_runner.h"
@@ -19,6 +17,7 @@
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/label_edit_delegate.h"
 #include "ui/widgets/report_list.h"
+#include "ui/widgets/text_fit.h"
 #include "ui/widgets/window_geometry.h"
 #include "ui/widgets/wrapping_check_box.h"
 
@@ -33,30 +32,10 @@ const char kDeleteQuestion[] = "Are you sure you want to delete this batch?";
 const char kDeleteTitle[] = "Delete Batch";
 const char kInvalidNameNotice[] = "Choose another name.  PROGRAM is an invalid name.";
 const char kListFullNotice[] =
-    "The list is full: it holds at most 32767 batches.  Delete a batch to make room.";
+    "The list is full: it holds at most %1 batches.  Delete a batch to make room.";
 
-// Shrinks `widget`'s font half a point at a time, down to 6 points, until `fits` holds, so
-// that a text wrapped into a fixed box shows whole at large desktop fonts too.
-void ShrinkFontToFit(QWidget* widget, const std::function<bool()>& fits) {
-  QFont font = widget->font();
-  while (!fits()) {
-    if (font.pointSizeF() > 0) {
-      if (font.pointSizeF() <= 6.0) return;
-      font.setPointSizeF(font.pointSizeF() - 0.5);
-    } else {
-      if (font.pixelSize() <= 8) return;
-      font.setPixelSize(font.pixelSize() - 1);
-    }
-    widget->setFont(font);
-  }
-}
-
-bool LabelTextFits(const QLabel* label) {
-  const QRect area = label->contentsRect();
-  const QRect needed = label->fontMetrics().boundingRect(
-      area, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
-  return needed.width() <= area.width() && needed.height() <= area.height();
-}
+// Room between controls that lie one above the other, as designed: 45 twips.
+constexpr int kControlGap = 3;
 
 }  // namespace
 
@@ -115,8 +94,7 @@ void Quorvenex::BuildControls() {
   chk_minrun_->setGeometry(TwipsRect(5340, 3600, 1215, 435));
   chk_minrun_->setChecked(true);  // as designed; the stored choice replaces it at load
 
-  ShrinkFontToFit(label1_, [this] { return LabelTextFits(label1_); });
-  ShrinkFontToFit(chk_minrun_, [this] { return chk_minrun_->TextFits(); });
+  FitTexts();
 
   setTabOrder(list_view1_, cmd_close_);
   setTabOrder(cmd_close_, cmd_run_);
@@ -139,6 +117,17 @@ void Quorvenex::BuildControls() {
           &Quorvenex::ListView1AfterLabelEdit);
 }
 
+void Quorvenex::FitTexts() {
+  GrowLabelDownwards(label1_, list_view1_, kControlGap);
+  // The check box takes the room below Help first; what it still lacks, the window grows.
+  const int missing = GrowUpwards(chk_minrun_, chk_minrun_->HeightForText(),
+                                  cmd_help_->geometry().bottom() + 1 + kControlGap);
+  if (missing > 0) {
+    chk_minrun_->resize(chk_minrun_->width(), chk_minrun_->height() + missing);
+    setFixedSize(width(), height() + missing);
+  }
+}
+
 void Quorvenex::FormLoad() {
   CenterWindowOnScreen(this, services_);
 
@@ -150,7 +139,7 @@ void Quorvenex::FormLoad() {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(names.size());
   for (const QString& name : names) rows.append(list_view1_->NewRow(name));
-  list_view1_->addTopLevelItems(rows);
+  list_view1_->Fill(rows);
 
   list_view1_->setFocus();
 }
@@ -158,6 +147,8 @@ void Quorvenex::FormLoad() {
 void Quorvenex::FormUnload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // A rename still open ends as Enter would end it, before the list is saved.
+  label_editor_->FinishEdit(list_view1_);
   ShutDown(store_, services_, startup_, chk_minrun_->isChecked());
 }
 
@@ -177,6 +168,8 @@ void Quorvenex::CloseOnRequest() {
   }
   close();
 }
+
+void Quorvenex::UnloadWithoutDisplay() { FormUnload(); }
 
 std::optional<QString> Quorvenex::SelectedBatch() const {
   if (const QTreeWidgetItem* item = list_view1_->SelectedRow()) return item->text(0);
@@ -208,12 +201,12 @@ void Quorvenex::CmdModifyClick() {
 void Quorvenex::CmdNewClick() {
   // A longer list would lose its last rows: stored counts stop at kMaxCount.
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) {
-    services_.ShowMessage(QString::fromLatin1(kListFullNotice), MessageButtons::kOk,
-                          MessageIcon::kNone, QString());
+    services_.ShowMessage(QString::fromLatin1(kListFullNotice).arg(batch_store::kMaxCount),
+                          MessageButtons::kOk, MessageIcon::kNone, QString());
     return;
   }
   const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
-  list_view1_->addTopLevelItem(list_view1_->NewRow(name));
+  list_view1_->AppendRow(list_view1_->NewRow(name));
   startup_.batch_list.Append(name);
 }
 
@@ -228,7 +221,7 @@ void Quorvenex::CmdDeleteClick() {
   // durable at once, the list of names only at shutdown.
   if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
   startup_.batch_list.Remove(list_view1_->indexOfTopLevelItem(item));
-  delete item;
+  list_view1_->RemoveRow(item);
 }
 
 void Quorvenex::CmdHelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }

@@ -48,6 +48,10 @@ class Quorvenex : public QDialog {
   // would, and once its handler has returned the window closes and saves.
   void CloseOnRequest();
 
+  // Runs the shutdown sequence, unless it already ran, when the display connection is gone
+  // and the process is about to end: nothing is drawn or closed any more.
+  void UnloadWithoutDisplay();
+
  protected:
   // The window's unload: runs the shutdown sequence, unless it already ran, and closes.
   void closeEvent(QCloseEvent* event) override;
@@ -56,6 +60,9 @@ class Quorvenex : public QDialog {
 
  private:
   void BuildControls();
+  // Texts that do not fit their designed boxes at the desktop's font wrap onto more lines,
+  // their boxes growing (and the window, where nothing else can give up room).
+  void FitTexts();
   void FormLoad();
   void FormUnload();
 

@@ -1,28 +1,73 @@
 #include "wiring/program.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 #include "app/command_line_mode.h"
+#include "app/command_line_options.h"
+#include "app/dry_run.h"
+#include "app/lifecycle.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
+#include "platform/write_all.h"
+#include "store/batch_store.h"
 #include "store/file_settings_store.h"
 
 namespace quorvenex {
 
-int Main(int argc, char** argv) {
-  GuiModule gui;
-  SystemDesktopServices services(argc, argv, &gui);
-  const QString name = services.CommandArguments();
-  if (name.isEmpty()) return gui.RunMainWindow(argc, argv);
+namespace {
 
-  // The run never waits for a program it starts; reaping them would only cost it time.
-  ChildReaper::Instance().LetSystemReap();
-  FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
-  const CommandLineOutcome outcome = RunCommandLine(store, services, name);
-  if (!outcome.diagnostic.isEmpty()) {
-    std::fprintf(stderr, "%s\n", outcome.diagnostic.toLocal8Bit().constData());
+void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const CommandLineRequest request =
+      ParseCommandLine(SystemDesktopServices::ArgumentsOf(argc, argv));
+  using Action = CommandLineRequest::Action;
+  switch (request.action) {
+    case Action::kUsageError:
+      Print(STDERR_FILENO, UsageErrorText(request.error));
+      return kExitUsageError;
+    case Action::kVersion:
+      Print(STDOUT_FILENO, QString::fromLatin1(kVersionLine) + QLatin1Char('\n'));
+      return kExitOk;
+    case Action::kHelp: {
+      const FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+      Print(STDOUT_FILENO,
+            UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication))));
+      return kExitOk;
+    }
+    case Action::kWindow:
+    case Action::kRun:
+    case Action::kDryRun:
+    case Action::kList:
+      break;
   }
+
+  GuiModule gui;
+  if (request.action == Action::kWindow) return gui.RunMainWindow(argc, argv);
+  FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+  if (request.action == Action::kList) {
+    const StartupState state = StartUp(store);
+    for (const QString& name : state.batch_list.Base().rows) {
+      Print(STDOUT_FILENO, name + QLatin1Char('\n'));
+    }
+    return kExitOk;
+  }
+
+  CommandLineOutcome outcome;
+  if (request.action == Action::kDryRun) {
+    // Notices of a dry run go to standard error, never to a window.
+    SystemDesktopServices services(argc, argv, nullptr);
+    outcome = DryRunBatch(store, services, request.batch_name, STDOUT_FILENO);
+  } else {
+    // The run never waits for a program it starts; reaping them would only cost it time.
+    ChildReaper::Instance().LetSystemReap();
+    SystemDesktopServices services(argc, argv, &gui);
+    outcome = RunCommandLine(store, services, request.batch_name);
+  }
+  if (!outcome.diagnostic.isEmpty()) Print(STDERR_FILENO, outcome.diagnostic + QLatin1Char('\n'));
   return outcome.status;
 }
 

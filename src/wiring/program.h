@@ -2,8 +2,9 @@
 
 namespace quorvenex {
 
-// The program: with argument text, command-line mode (no window; returns its exit status);
-// without, the main window from the window module.
+// The program. Its arguments (ParseCommandLine) ask for the main window from the window
+// module (none), a batch run in command-line mode, a dry run, the list of batches, the help
+// or the version; returns the exit status.
 int Main(int argc, char** argv);
 
 }  // namespace quorvenex

@@ -22,7 +22,7 @@
 namespace {
 
 namespace window_module = quorvenex::window_module;
-using quorvenex::DisplayProbe;
+namespace display_probe = quorvenex::display_probe;
 
 // Arguments for QApplication: the program's own, with "-platform NAME" added after the
 // program name when the probe chose a platform. The platform is passed this way rather
@@ -53,7 +53,7 @@ class QtArguments {
 
 extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
-  const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
+  const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
     std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
     return 1;
@@ -66,9 +66,14 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
 
   quorvenex::QtWindowedServices windowed;
   quorvenex::SystemDesktopServices services(argc, argv, &windowed);
-  // Started programs take the focus through start-up notification on X11. On Wayland, Qt 6.4
-  // offers no way to ask the compositor for an activation token for another program, so
-  // there they get none; the tokens we were started with went to our own window.
+  // Started programs take the focus through start-up notification on X11, which is where the
+  // window runs whenever DISPLAY works, also in a Wayland session (XWayland). There each
+  // program also gets its X11 id as XDG_ACTIVATION_TOKEN, for those that run natively on
+  // Wayland; GNOME's compositor takes it. Real activation tokens would need the window itself
+  // on Wayland and xdg-activation-v1 asked on Qt's own connection, with the last input's seat
+  // and serial and our surface: only private QtWaylandClient API on Qt 6.4,
+  // QNativeInterface::QWaylandApplication from Qt 6.5. The tokens we were started with went
+  // to our own window.
   quorvenex::X11LaunchFeedback launch_feedback;
   services.SetLaunchFeedback(&launch_feedback);
   windowed.SetHelpOpener(
@@ -76,7 +81,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
 
   quorvenex::Quorvenex window(store, services);
-  const quorvenex::WindowLifetime lifetime(window);
+  const quorvenex::WindowLifetime lifetime(window, &windowed);
   window.show();
   return app.exec();
 }
@@ -86,7 +91,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
   static_assert(
       std::is_same_v<decltype(&quorvenex_gui_show_message), window_module::ShowMessageFunction>);
   if (QCoreApplication::instance() == nullptr) {
-    const DisplayProbe::Choice display = DisplayProbe::Probe(DisplayProbe::Use::kMessage);
+    const display_probe::Choice display = display_probe::Probe(display_probe::Use::kMessage);
     if (!display.available) return window_module::EncodeAnswer(std::nullopt);
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "app/help_file.h"
+#include "build_install.h"
 #include "test_files.h"
 #include "test_processes.h"
 
@@ -52,7 +54,7 @@ QString DesktopValue(const QByteArray& text, const QString& key) {
   return line.match(QString::fromUtf8(text)).captured(1).trimmed();
 }
 
-// Runs `program` to its end; an install may take a while.
+// Runs `program` to its end.
 ProcessRun RunProgram(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   return RunProcess(program, arguments, env, 90000);
@@ -65,14 +67,15 @@ class InstallLayoutTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase();
-  void programFolderHoldsEverything_data();
-  void programFolderHoldsEverything();
+  void programFilesAreInstalled_data();
+  void programFilesAreInstalled();
   void binLinksRelativelyToTheProgram();
   void nothingPointsIntoTheBuildTree();
   void desktopFilesAreInstalled_data();
   void desktopFilesAreInstalled();
   void desktopFilesNameWhatIsInstalled();
   void installedProgramRunsABatch();
+  void installedCompletionAsksTheInstalledProgram();
   void installedProgramLoadsItsModuleAndFindsItsHelp();
 
  private:
@@ -92,22 +95,7 @@ void InstallLayoutTest::initTestCase() {
   QVERIFY(dir_->isValid());
   // Canonical, so that it compares with what /proc shows of the installed program.
   prefix_ = QFileInfo(dir_->path()).canonicalFilePath() + QStringLiteral("/prefix");
-  // cmake --install records what it installed in the build folder's install_manifest.txt:
-  // put back the record of a real install, which README's uninstall command reads.
-  QFile manifest(QStringLiteral(QUORVENEX_BUILD_DIR "/install_manifest.txt"));
-  const bool had_manifest = manifest.exists();
-  const QByteArray old_manifest = ReadFile(manifest.fileName());
-  const ProcessRun install =
-      RunProgram(QStringLiteral(QUORVENEX_CMAKE_COMMAND),
-                 {QStringLiteral("--install"), QStringLiteral(QUORVENEX_BUILD_DIR),
-                  QStringLiteral("--prefix"), prefix_});
-  if (had_manifest) {
-    QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    manifest.write(old_manifest);
-    manifest.close();
-  } else {
-    manifest.remove();
-  }
+  const ProcessRun install = InstallBuild(prefix_);
   QVERIFY2(install.status == 0, (install.out + install.err).constData());
 }
 
@@ -120,25 +108,28 @@ QProcessEnvironment InstallLayoutTest::ProgramEnvironment(const QString& config_
   return env;
 }
 
-void InstallLayoutTest::programFolderHoldsEverything_data() {
-  QTest::addColumn<QString>("name");
+void InstallLayoutTest::programFilesAreInstalled_data() {
+  QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("runs");
-  QTest::newRow("program") << QStringLiteral("quorvenex") << true;
-  QTest::newRow("help viewer") << QStringLiteral("quorvenex-help") << true;
-  QTest::newRow("window module") << QStringLiteral("libquorvenex-gui.so") << false;
-  QTest::newRow("help file") << QStringLiteral("Quorvenex.hlp") << false;
+  QTest::newRow("program") << QStringLiteral("lib/quorvenex/quorvenex") << true;
+  QTest::newRow("help viewer") << QStringLiteral("lib/quorvenex/quorvenex-help") << true;
+  QTest::newRow("window module") << QStringLiteral("lib/quorvenex/libquorvenex-gui.so") << false;
+  // Data that is the same on every architecture.
+  QTest::newRow("help file") << QStringLiteral("share/quorvenex/Quorvenex.hlp") << false;
 }
 
-void InstallLayoutTest::programFolderHoldsEverything() {
-  QFETCH(QString, name);
+void InstallLayoutTest::programFilesAreInstalled() {
+  QFETCH(QString, path);
   QFETCH(bool, runs);
-  const QFileInfo installed(PkgFile(name));
+  const QFileInfo installed(Prefixed(path));
   QVERIFY2(installed.isFile() && !installed.isSymLink(), qPrintable(installed.filePath()));
   if (runs) QVERIFY(installed.isExecutable());
-  // The help file installed is the one the build shows, not a stale copy.
-  if (name.endsWith(QLatin1String(".hlp"))) {
+  // The help file installed is the one the build shows, not a stale copy, and there is no
+  // other one beside the program.
+  if (path.endsWith(QLatin1String(".hlp"))) {
     QCOMPARE(ReadFile(installed.filePath()),
-             ReadFile(QStringLiteral(QUORVENEX_BUILD_DIR "/bin/") + name));
+             ReadFile(QStringLiteral(QUORVENEX_BUILD_DIR "/bin/") + installed.fileName()));
+    QVERIFY(!QFile::exists(PkgFile(installed.fileName())));
   }
 }
 
@@ -175,9 +166,11 @@ void InstallLayoutTest::desktopFilesAreInstalled_data() {
   QTest::addColumn<int>("icon_size");  // 0: not a PNG icon
   QTest::newRow("desktop entry") << QStringLiteral("share/applications/quorvenex.desktop") << 0;
   QTest::newRow("metainfo") << QStringLiteral(
-                                   "share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml")
+                                   "share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml")
                             << 0;
   QTest::newRow("manual page") << QStringLiteral("share/man/man1/quorvenex.1.gz") << 0;
+  QTest::newRow("bash completion")
+      << QStringLiteral("share/bash-completion/completions/quorvenex") << 0;
   QTest::newRow("scalable icon") << QStringLiteral(
                                         "share/icons/hicolor/scalable/apps/quorvenex.svg")
                                  << 0;
@@ -219,7 +212,7 @@ void InstallLayoutTest::desktopFilesNameWhatIsInstalled() {
       qPrintable(icon));
   // The metainfo's launchable is the installed desktop entry.
   const QString metainfo = QString::fromUtf8(ReadFile(
-      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.Quorvenex.metainfo.xml"))));
+      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml"))));
   const QRegularExpression launchable(
       QStringLiteral("<launchable type=\"desktop-id\">([^<]+)</launchable>"));
   const QString desktop_id = launchable.match(metainfo).captured(1);
@@ -250,6 +243,26 @@ void InstallLayoutTest::installedProgramRunsABatch() {
   QVERIFY2(run.status == 0, run.err.constData());
   QVERIFY(WaitForFile(out));
   QCOMPARE(ReadFile(out), QByteArray("started\n"));
+}
+
+void InstallLayoutTest::installedCompletionAsksTheInstalledProgram() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/Quorvenex")));
+  QVERIFY(WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
+                    "[Program]\nNumBatches=2\nBatch1=Install Check\nBatch2=Other\n"));
+  // bash completes the second word of "Install Check" from the installed program's --list.
+  const ProcessRun run =
+      RunProgram(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("source \"$1\"; COMP_WORDS=(\"$2\" Install C); COMP_CWORD=2; "
+                                 "_quorvenex \"$2\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                  QStringLiteral("bash"),
+                  Prefixed(QStringLiteral("share/bash-completion/completions/quorvenex")),
+                  Prefixed(QStringLiteral("bin/quorvenex"))},
+                 ProgramEnvironment(home.path() + QStringLiteral("/config")));
+  QVERIFY2(run.status == 0, run.err.constData());
+  QCOMPARE(run.out, QByteArray("Check\n"));
 }
 
 void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
@@ -283,10 +296,11 @@ void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
   QVERIFY2(process.state() == QProcess::Running && window_up(),
            process.readAllStandardError().constData());
 
-  // The help file is looked up in the folder of the resolved /proc/self/exe.
+  // The help file is looked up from the folder of the resolved /proc/self/exe, and found under
+  // the prefix's share/.
   const QString exe = QFile::decodeName(LinkTarget(proc + QStringLiteral("exe")));
-  QCOMPARE(QFileInfo(exe).path() + QStringLiteral("/Quorvenex.hlp"),
-           PkgFile(QStringLiteral("Quorvenex.hlp")));
+  QCOMPARE(quorvenex::LocateHelpFile(QFileInfo(exe).path()),
+           Prefixed(QStringLiteral("share/quorvenex/Quorvenex.hlp")));
 
   process.terminate();
   QVERIFY(process.waitForFinished(30000));

@@ -1,12 +1,15 @@
 // A program for the platform tests to start. With QUORVENEX_PROBE_RECORD set it writes what
 // it was given (arguments, working folder, start-up tokens, session, open descriptors, signal
-// state) to that file; otherwise
-// its first argument picks a service to exercise from a program of its own.
+// state) to that file, or, when the name ends in '/', to a file named after its process id in
+// that folder; otherwise its first argument picks a service to exercise from a program of its
+// own.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QThread>
 
 #include <dirent.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/launch/termination_signals.h"
 #include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
 
@@ -24,6 +28,7 @@ using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::SystemDesktopServices;
+using quorvenex::TerminationSignals;
 
 QByteArray OpenDescriptors() {
   QByteArray list;
@@ -54,6 +59,25 @@ QByteArray StatusLine(const char* key) {
   return value;
 }
 
+// Raises `signal_number` with TerminationSignals installed, prints "received N" when the
+// event loop delivers it, then raises it once more while handling it, which must end the
+// process; prints "survived" and exits 0 when it does not.
+int RaiseTwice(int argc, char** argv, int signal_number) {
+  QCoreApplication app(argc, argv);
+  TerminationSignals termination;
+  if (!termination.Installed()) return 3;
+  QObject::connect(&termination, &TerminationSignals::Received, &app, [&](int received) {
+    printf("received %d\n", received);
+    fflush(stdout);
+    ::raise(signal_number);
+    printf("survived\n");
+    fflush(stdout);
+    app.exit(0);
+  });
+  ::raise(signal_number);
+  return app.exec();
+}
+
 int Record(const char* out, int argc, char** argv) {
   // First, before anything of ours can open a descriptor.
   const QByteArray fds = OpenDescriptors();
@@ -70,12 +94,14 @@ int Record(const char* out, int argc, char** argv) {
   text += "fds:" + fds + '\n';
   text += "sigblk:" + StatusLine("SigBlk:") + '\n';
   text += "sigign:" + StatusLine("SigIgn:") + '\n';
-  const QByteArray temporary = QByteArray(out) + ".tmp";
+  QByteArray path(out);
+  if (path.endsWith('/')) path += QByteArray::number(getpid());
+  const QByteArray temporary = path + ".tmp";
   FILE* file = fopen(temporary.constData(), "w");
   if (file == nullptr) return 3;
   fwrite(text.constData(), 1, static_cast<size_t>(text.size()), file);
   fclose(file);
-  return rename(temporary.constData(), out) == 0 ? 0 : 3;
+  return rename(temporary.constData(), path.constData()) == 0 ? 0 : 3;
 }
 
 }  // namespace
@@ -103,6 +129,7 @@ int main(int argc, char** argv) {
     printf("%d\n", services.OpenHelp(QString::fromLocal8Bit(argv[2])) ? 1 : 0);
     return 0;
   }
+  if (mode == "raise-twice" && argc == 3) return RaiseTwice(argc, argv, atoi(argv[2]));
   if (mode == "gui-main") return GuiModule().RunMainWindow(argc, argv);
   if (mode == "gui-message" && argc == 6) {
     // gui-message TEXT OK|YesNo none|question TITLE

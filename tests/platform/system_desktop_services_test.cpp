@@ -85,6 +85,7 @@ class SystemDesktopServicesTest : public QObject {
  private Q_SLOTS:
   void messageFallsBackToOneLineOnStandardError_data();
   void messageFallsBackToOneLineOnStandardError();
+  void noticeLineIsFollowedByItsReason();
   void windowedAnswersAreForwarded();
   void commandArguments_data();
   void commandArguments();
@@ -138,6 +139,33 @@ void SystemDesktopServicesTest::messageFallsBackToOneLineOnStandardError() {
     QCOMPARE(got, answer);
   }
   QCOMPARE(no_display.calls.size(), 1);
+}
+
+void SystemDesktopServicesTest::noticeLineIsFollowedByItsReason() {
+  const QString notice = QStringLiteral(
+      "The file you specified (/apps/x.desktop) was not found.  Check to make sure it exists, "
+      "and try again.");
+  const QString reason = QStringLiteral("/apps/x.desktop: TryExec program \"foo\" not found");
+  FakeWindowed no_display;
+  for (WindowedServices* windowed :
+       {static_cast<WindowedServices*>(nullptr), static_cast<WindowedServices*>(&no_display)}) {
+    SystemDesktopServices services(0, nullptr, windowed);
+    const QByteArray err = CaptureStandardError([&] { services.ShowNotice(notice, reason); });
+    QCOMPARE(err, "Quorvenex 1.0: " + notice.toUtf8() +
+                      "\nquorvenex:   reason: /apps/x.desktop: TryExec program \"foo\" not "
+                      "found\n");
+  }
+  // A reason of several lines stays one line.
+  SystemDesktopServices alone(0, nullptr, nullptr);
+  QCOMPARE(CaptureStandardError([&] { alone.ShowNotice(QStringLiteral("x"), "a\nb\r\nc"); }),
+           QByteArray("Quorvenex 1.0: x\nquorvenex:   reason: a b c\n"));
+
+  // A box that can be shown shows the notice alone, and nothing goes to standard error.
+  FakeWindowed windowed;
+  windowed.answer = MessageAnswer::kOk;
+  SystemDesktopServices services(0, nullptr, &windowed);
+  QCOMPARE(CaptureStandardError([&] { services.ShowNotice(notice, reason); }), QByteArray());
+  QCOMPARE(windowed.calls, QStringList{"message:" + notice + "|0|0|"});
 }
 
 void SystemDesktopServicesTest::windowedAnswersAreForwarded() {

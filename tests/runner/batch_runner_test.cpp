@@ -10,6 +10,7 @@ using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::NotFoundNotice;
 using quorvenex::RunBatch;
+using quorvenex::StartResult;
 using quorvenex::testing::FakeDesktopServices;
 using quorvenex::testing::MemoryStore;
 
@@ -30,6 +31,22 @@ QString Notice(const QString& command) {
   return QStringLiteral("message:") + NotFoundNotice(command);
 }
 
+// Also records the reason given with each notice.
+class ReasonRecorder : public FakeDesktopServices {
+ public:
+  QStringList reasons;
+  StartResult next;  // what StartProgram answers, when it is set
+
+  StartResult StartProgram(const QString& command_line) override {
+    FakeDesktopServices::StartProgram(command_line);
+    return next;
+  }
+  void ShowNotice(const QString& text, const QString& reason) override {
+    reasons.append(reason);
+    FakeDesktopServices::ShowNotice(text, reason);
+  }
+};
+
 }  // namespace
 
 class BatchRunnerTest : public QObject {
@@ -39,6 +56,7 @@ class BatchRunnerTest : public QObject {
   void runsItemsInOrder_data();
   void runsItemsInOrder();
   void noticeTextIsExact();
+  void eachFailedStartIsReportedWithItsReason();
   void countIsFixedAtTheStart();
   void secondRunStartsAgain();
   void untrustedStoreStartsNothing_data();
@@ -121,6 +139,22 @@ void BatchRunnerTest::noticeTextIsExact() {
   QCOMPARE(NotFoundNotice(QStringLiteral("/opt/x y")),
            QStringLiteral("The file you specified (/opt/x y) was not found.  Check to make sure "
                           "it exists, and try again."));
+}
+
+void BatchRunnerTest::eachFailedStartIsReportedWithItsReason() {
+  // One item standing for three starts, of which two fail.
+  MemoryStore memory;
+  SeedSection(memory, QStringLiteral("Work"),
+              {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/apps/e.desktop a b c")});
+  ReasonRecorder services;
+  services.next = StartResult{1, {QStringLiteral("reason a"), QStringLiteral("reason c")}};
+  const auto summary = RunBatch(memory.store, services, QStringLiteral("Work"));
+  QCOMPARE(summary.started, 1);
+  QCOMPARE(summary.failed, 2);
+  QCOMPARE(services.reasons, (QStringList{"reason a", "reason c"}));
+  QCOMPARE(services.events,
+           (QStringList{Start("/apps/e.desktop a b c"), Notice("/apps/e.desktop a b c"),
+                        Notice("/apps/e.desktop a b c")}));
 }
 
 void BatchRunnerTest::countIsFixedAtTheStart() {

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,35 +16,10 @@
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "test_files.h"
+#include "test_processes.h"
 
 using namespace quorvenex;
 using namespace quorvenex::testing;
-
-namespace {
-
-// Our children now, running or ended and not yet reaped (zombies), from /proc.
-QStringList Children() {
-  QStringList children;
-  const QString self = QString::number(::getpid());
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return children;
-  while (const dirent* entry = ::readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(entry->d_name)));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    // "pid (comm) state ppid ...": comm may hold spaces, so parse after the last ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() > 1 && fields[1] == self.toLatin1()) {
-      children.append(QString::fromLatin1(entry->d_name) + QLatin1Char(' ') +
-                      QString::fromLatin1(fields[0]));
-    }
-  }
-  ::closedir(proc);
-  return children;
-}
-
-}  // namespace
 
 class RunRealProgramsTest : public QObject {
   Q_OBJECT
@@ -170,7 +144,7 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
   QCOMPARE(summary.started, 200);
   // The program stays up; children end and are reaped through the event loop. "No zombie
   // now" comes and goes while they end one by one; "no child left" stays once it holds.
-  QTRY_COMPARE_WITH_TIMEOUT(Children(), QStringList(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses().keys(), QList<qint64>(), 10000);
 }
 
 QTEST_GUILESS_MAIN(RunRealProgramsTest)

@@ -6,10 +6,10 @@ StartResult FakeDesktopServices::StartProgram(const QString& command_line) {
   if (on_start) on_start(command_line);
   events.append(QStringLiteral("start:") + command_line);
   if (failing.contains(command_line)) {
-    return StartResult{false, 0, QStringLiteral("No such file or directory")};
+    return StartResult{0, {QStringLiteral("No such file or directory")}};
   }
   started.append(command_line);
-  return StartResult{true, 1000 + started.size(), QString()};
+  return StartResult{1, {}};
 }
 
 MessageAnswer FakeDesktopServices::ShowMessage(const QString& text, MessageButtons buttons,

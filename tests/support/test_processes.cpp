@@ -1,6 +1,10 @@
 #include "test_processes.h"
 
+#include <QFile>
 #include <QProcess>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace quorvenex::testing {
 
@@ -25,6 +29,26 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments,
   run.out = process.readAllStandardOutput();
   run.err = process.readAllStandardError();
   return run;
+}
+
+QMap<qint64, char> ChildProcesses() {
+  QMap<qint64, char> children;
+  const QByteArray self = QByteArray::number(::getpid());
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return children;
+  while (const dirent* entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(entry->d_name)));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // "pid (comm) state ppid ...": comm may hold spaces, so parse after the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1] == self && !fields[0].isEmpty()) {
+      children.insert(QByteArray(entry->d_name).toLongLong(), fields[0].at(0));
+    }
+  }
+  ::closedir(proc);
+  return children;
 }
 
 }  // namespace quorvenex::testing

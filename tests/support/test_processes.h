@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -18,5 +19,9 @@ struct ProcessRun {
 // one that is still running then is killed, with a warning.
 ProcessRun RunProcess(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment, int timeout_ms);
+
+// Our own child processes as they are now, from /proc: each one's process id and state letter
+// ('Z' for one that has ended and has not been reaped yet).
+QMap<qint64, char> ChildProcesses();
 
 }  // namespace quorvenex::testing

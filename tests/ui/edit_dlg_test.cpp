@@ -1,7 +1,9 @@
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -12,9 +14,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -29,6 +33,7 @@
 #include "test_files.h"
 #include "ui/desktop/file_chooser.h"
 #include "ui/edit_dlg.h"
+#include "ui/widgets/report_list.h"
 
 using quorvenex::EditDlg;
 using quorvenex::MessageAnswer;
@@ -112,7 +117,7 @@ class RealChooserServices : public FakeDesktopServices {
  public:
   std::optional<QString> ChooseFile(QObject* owner) override {
     chooser_owners.append(owner);
-    return quorvenex::FileChooser::Choose(owner);
+    return quorvenex::file_chooser::Choose(owner);
   }
 };
 
@@ -191,8 +196,11 @@ class EditDlgTest : public QObject {
     QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    QCOMPARE(dlg->pos(), QPoint(5317 / 15, 3577 / 15));
     QCOMPARE(dlg->size(), QSize(315, 291));
+    // Once framed, centred again by its outer size.
+    const QSize outer = dlg->frameGeometry().size() * 15;
+    QTRY_COMPARE(dlg->pos(), QPoint(qRound((15360 - outer.width()) / 2 / 15.0),
+                                    qRound((11520 - outer.height()) / 2 / 15.0)));
   }
 
   void controls_data() {
@@ -409,6 +417,7 @@ class EditDlgTest : public QObject {
     services_.chosen_files = answers;
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    if (selected_row < 0) List(dlg.get())->selectionModel()->clear();
     Click(dlg.get(), "cmdEdit");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners.size(), chooser_uses);
@@ -434,8 +443,9 @@ class EditDlgTest : public QObject {
     QTreeWidget* list = List(dlg.get());
     SelectRow(dlg.get(), 1);
     if (by_click) {
-      const QRect rect = list->visualItemRect(list->topLevelItem(1));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+      const QRect label =
+          static_cast<quorvenex::ReportList*>(list)->LabelRect(list->model()->index(1, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label.center());
     } else {
       QTest::keyClick(list, Qt::Key_F2);
     }
@@ -553,6 +563,7 @@ class EditDlgTest : public QObject {
     services_.answers = {answer};
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
+    if (selected_row < 0) List(dlg.get())->selectionModel()->clear();
     Click(dlg.get(), "cmdRemove");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.messages.size(), questions);
@@ -706,6 +717,139 @@ class EditDlgTest : public QObject {
     QCOMPARE(programs_view, (QStringList{"editor.desktop", "folder", "program"}));
     QCOMPARE(all_files_view, (QStringList{"editor.desktop", "folder", "program", "text.txt"}));
     QVERIFY(Rows(&dlg).isEmpty());
+  }
+
+  // The dialog comes up with the first item selected, so Edit and Remove act at once; after
+  // Remove the item that took the removed one's place is selected.
+  void firstItemSelectedAndKeptSelected() {
+    SeedBatch(*store_, QStringLiteral("Work"),
+              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    services_.chosen_files = {QStringLiteral("/bin/new")};
+    auto dlg = Open();
+    Click(dlg.get(), "cmdEdit");
+    QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/new", "/bin/b", "/bin/c"}));
+    Click(dlg.get(), "cmdRemove");
+    QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/b", "/bin/c"}));
+    QCOMPARE(List(dlg.get())->currentItem()->text(0), QStringLiteral("/bin/b"));
+    QVERIFY(List(dlg.get())->currentItem()->isSelected());
+    SelectRow(dlg.get(), 1);
+    Click(dlg.get(), "cmdRemove");
+    QCOMPARE(List(dlg.get())->selectedItems().value(0)->text(0), QStringLiteral("/bin/b"));
+  }
+
+  // Add in a long list scrolls the new item into view.
+  void addedItemIsScrolledIntoView() {
+    QStringList items;
+    for (int i = 0; i < 60; ++i) items.append(QStringLiteral("/bin/%1").arg(i));
+    SeedBatch(*store_, QStringLiteral("Work"), items);
+    services_.chosen_files = {QStringLiteral("/bin/new")};
+    auto dlg = Open();
+    QVERIFY(ShowActive(dlg.get()));
+    Click(dlg.get(), "cmdAdd");
+    QTreeWidget* list = List(dlg.get());
+    const auto shown = [list] {
+      const QRect row = list->visualItemRect(list->topLevelItem(60));
+      return row.top() >= 0 && row.bottom() < list->viewport()->height();
+    };
+    QTRY_VERIFY(shown());
+  }
+
+  // At a large desktop font the instructions keep the font and show whole; the list gives up
+  // the room.
+  void labelShowsWholeAtALargeFont() {
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * 1.8);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    auto dlg = Open();
+    auto* label = dlg->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label->font(), font);
+    QVERIFY(label->height() > 435 / 15);
+    QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    QVERIFY(label->geometry().bottom() < List(dlg.get())->geometry().top());
+    QCOMPARE(List(dlg.get())->geometry().bottom(), (480 + 3855) / 15 - 1);
+  }
+
+  // The first use starts in the home folder; closing the chooser closes its completion list
+  // (which would take the next key or click) and makes the dialog active again; and no use
+  // leaves a file outside Quorvenex's settings folder (Qt would write QtProject.conf).
+  void chooserStartsAtHomeAndLeavesNothingBehind() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString tool = home.filePath(QStringLiteral("tool one"));
+    QVERIFY(WriteFile(tool, {}, kExecutableFile));
+    QVERIFY(WriteFile(home.filePath(QStringLiteral("tool two")), {}, kExecutableFile));
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", old_home); });
+
+    RealChooserServices services;
+    {
+      EditDlg dlg(store_->store, services, [this] { return selected_; });
+      QVERIFY(ShowActive(&dlg));
+      QString first_folder;
+      QWidget* popup = nullptr;
+      WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
+        first_folder = chooser->directory().absolutePath();
+        // Completion offers what the chooser has read of the folder: both tools, once read.
+        auto* files = qobject_cast<QFileSystemModel*>(chooser->proxyModel()->sourceModel());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return files->rowCount(files->index(QDir(home.path()).absolutePath())) == 2; },
+            5000));
+        // Size, Type and Date Modified show whole at the first size.
+        auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view != nullptr);
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 2);
+        const auto whole = [view] {
+          for (int row = 0; row < 2; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+              const QString text =
+                  view->model()->index(row, column, view->rootIndex()).data().toString();
+              if (view->fontMetrics().horizontalAdvance(text) + 6 >
+                  view->header()->sectionSize(column)) {
+                return false;
+              }
+            }
+          }
+          return true;
+        };
+        QTRY_VERIFY(whole());
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("tool"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+              popup = name->completer() ? name->completer()->popup() : nullptr;
+              return popup != nullptr && popup->isVisible();
+            },
+            5000));
+        name->setText(tool);
+        static_cast<QDialog*>(chooser)->accept();
+      });
+      Click(&dlg, "cmdAdd");
+      QCOMPARE(first_folder, QDir(home.path()).absolutePath());
+      QCOMPARE(Rows(&dlg), QStringList{tool});
+      QVERIFY(popup != nullptr);
+      QVERIFY(!popup->isVisible());
+      QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    }
+    // Every file under the configuration and home folders, but Quorvenex's own folder and
+    // the two tools.
+    QStringList left;
+    for (const QString& root : {config_home_.path(), home.path()}) {
+      QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.startsWith(config_home_.filePath(QStringLiteral("Quorvenex/"))) &&
+            !file.startsWith(home.filePath(QStringLiteral("tool ")))) {
+          left.append(file);
+        }
+      }
+    }
+    QCOMPARE(left, QStringList());
   }
 };
 

@@ -1,11 +1,22 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 
+#include <thread>
+
 #include "ui/help_viewer/help_window.h"
+#include "ui/help_viewer/viewer_instance.h"
 
 using quorvenex::HelpWindow;
+using quorvenex::ViewerInstance;
 
 class HelpWindowTest : public QObject {
   Q_OBJECT
@@ -60,7 +71,7 @@ class HelpWindowTest : public QObject {
     HelpWindow window;
     QVERIFY(window.ShowFile(HelpFile()));
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvenex Help"));
-    const QString text = window.toPlainText();
+    const QString text = window.Browser()->toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("Quorvenex Help")));
     QVERIFY(text.contains(QStringLiteral("The Edit Batch dialog")));
     QVERIFY(!text.contains(QStringLiteral("**")));  // rendered, not shown as source
@@ -68,7 +79,8 @@ class HelpWindowTest : public QObject {
     // Every link within the file leads to a heading.
     QSet<QString> links;
     QSet<QString> anchors;
-    for (QTextBlock block = window.document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = window.Browser()->document()->begin(); block.isValid();
+         block = block.next()) {
       for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
         for (const QString& name : format.anchorNames()) anchors.insert(name);
@@ -82,10 +94,94 @@ class HelpWindowTest : public QObject {
   void saysWhenTheFileCannotBeRead() {
     HelpWindow window;
     QVERIFY(!window.ShowFile(QStringLiteral("/nonexistent/Quorvenex.hlp")));
-    const QString text = window.toPlainText();
+    const QString text = window.Browser()->toPlainText();
     QVERIFY2(text.startsWith(
                  QStringLiteral("The help file /nonexistent/Quorvenex.hlp could not be read: ")),
              qPrintable(text));
+  }
+
+  // A real window holding the document: a text cursor to read by, links reached with Tab,
+  // Back and Forward after a link, Ctrl+Home and Ctrl+End, Escape to close.
+  void keyboardMovesThroughTheDocument() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTextBrowser* browser = window.Browser();
+    QCOMPARE(QApplication::focusWidget(), browser);
+    QCOMPARE(browser->accessibleName(), QStringLiteral("Quorvenex Help"));
+    QVERIFY(browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(browser->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+
+    QScrollBar* bar = browser->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTest::keyClick(browser, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(browser, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(browser->textCursor().position(), 0);
+
+    // Tab reaches the first link; Enter follows it, within the file; Back returns.
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QVERIFY(browser->textCursor().hasSelection());
+    const QString text = browser->toPlainText();
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QCOMPARE(browser->toPlainText(), text);
+    QVERIFY(browser->isBackwardAvailable());
+    QTest::keyClick(browser, Qt::Key_Backspace);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+    QVERIFY(browser->isForwardAvailable());
+    QTest::keyClick(browser, Qt::Key_Right, Qt::AltModifier);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+
+    QTest::keyClick(browser, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+  }
+
+  // The window fits the available area, however small (a scale factor of 2 halves it).
+  void fitsTheAvailableArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("room enough") << QRect(0, 0, 1024, 768) << QSize(680, 600);
+    QTest::newRow("1024 x 768 at scale 2, a panel on top")
+        << QRect(0, 24, 512, 360) << QSize(496, 320);
+    QTest::newRow("second screen") << QRect(1024, 0, 800, 600) << QSize(680, 560);
+  }
+
+  void fitsTheAvailableArea() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    const QMargins frame(8, 32, 8, 8);
+    const QRect placed = HelpWindow::Placement(QSize(680, 600), available, frame);
+    QVERIFY(available.contains(placed.marginsAdded(frame)));
+    QCOMPARE(placed.size(), size);
+  }
+
+  // A viewer started while one runs hands its file over to that one and ends.
+  void secondViewerHandsOver() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    QVERIFY(ViewerInstance::SocketName().startsWith(folder.path() + u'/'));
+
+    ViewerInstance first;
+    QVERIFY(!first.HandOver(QStringLiteral("/first.hlp")));
+    QSignalSpy requested(&first, &ViewerInstance::Requested);
+    bool handed = false;
+    std::thread second([&] {
+      ViewerInstance other;
+      handed = other.HandOver(QStringLiteral("/opt/a b/Quorvenex.hlp"));
+    });
+    QTRY_COMPARE(requested.size(), 1);
+    second.join();
+    QVERIFY(handed);
+    QCOMPARE(requested[0][0].toString(), QStringLiteral("/opt/a b/Quorvenex.hlp"));
   }
 };
 

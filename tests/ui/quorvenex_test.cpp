@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "fake_desktop_services.h"
 #include "memory_store.h"
@@ -23,6 +25,7 @@
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
 #include "ui/widgets/image_list.h"
+#include "ui/widgets/report_list.h"
 #include "ui/widgets/wrapping_check_box.h"
 #include "wiring/window_lifetime.h"
 
@@ -158,10 +161,15 @@ class QuorvenexTest : public QObject {
     QVERIFY(MinRun()->isChecked());
     QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Games"),
                                   QStringLiteral("Untitled Batch")}));
-    QVERIFY(List()->selectedItems().isEmpty());
+    // The list selects its first row when filled.
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
+    QCOMPARE(List()->currentItem(), List()->topLevelItem(0));
     QCOMPARE(QApplication::focusWidget(), List());
-    // A 1024 x 768 pixel screen: ((11520 - 4095) / 2, (15360 - 6585) / 2) twips.
-    QCOMPARE(window_->pos(), QPoint(qRound(4387 / 15.0), qRound(3712 / 15.0)));
+    // Centred by its outer size (the offscreen platform draws a thin frame) on a 1024 x 768
+    // pixel screen: ((15360 - width) / 2, (11520 - height) / 2) twips.
+    const QSize outer = window_->frameGeometry().size() * 15;
+    QTRY_COMPARE(window_->pos(), QPoint(qRound((15360 - outer.width()) / 2 / 15.0),
+                                        qRound((11520 - outer.height()) / 2 / 15.0)));
   }
 
   // A first start: the box designed ticked comes up clear, the list empty; closing writes
@@ -343,6 +351,7 @@ class QuorvenexTest : public QObject {
     SeedList({QStringLiteral("Work")}, QStringLiteral("1"));
     SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
     QVERIFY(Open());
+    List()->selectionModel()->clear();  // no current row, no selected row
     const QStringList opened = ClosingModals([&] {
       Button("cmdRun")->click();
       QTest::keyClick(List(), Qt::Key_Return);
@@ -401,6 +410,9 @@ class QuorvenexTest : public QObject {
     QCOMPARE(List()->topLevelItemCount(), 32767);
     QCOMPARE(services_->messages.size(), 1);
     QCOMPARE(services_->messages[0].buttons, MessageButtons::kOk);
+    QCOMPARE(services_->messages[0].text,
+             QStringLiteral("The list is full: it holds at most 32767 batches.  Delete a batch to "
+                            "make room."));
   }
 
   void deleteBatch_data() {
@@ -532,7 +544,9 @@ class QuorvenexTest : public QObject {
     QLineEdit* editor = nullptr;
     if (by_click) {
       // A click on the label of the row already selected.
-      const QPoint label = List()->visualItemRect(List()->topLevelItem(0)).center();
+      const QPoint label = static_cast<quorvenex::ReportList*>(List())
+                               ->LabelRect(List()->model()->index(0, 0))
+                               .center();
       QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, label);
       QTRY_VERIFY((editor = List()->findChild<QLineEdit*>()) != nullptr);
     } else {
@@ -633,6 +647,185 @@ class QuorvenexTest : public QObject {
     } else {
       QVERIFY(services_->messages.isEmpty());
     }
+  }
+
+  // The list comes up with its first row selected, so Enter runs it and Down moves to the
+  // second row.
+  void startUpSelectionRunsWithEnter() {
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games")});
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    SeedBatch(QStringLiteral("Games"), {QStringLiteral("/usr/games/a")});
+    QVERIFY(Open());
+    QTest::keyClick(List(), Qt::Key_Return);
+    QCOMPARE(services_->started, QStringList{QStringLiteral("/usr/bin/mail")});
+    QTest::keyClick(List(), Qt::Key_Down);
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Games"));
+    QTest::keyClick(List(), Qt::Key_Return);
+    QCOMPARE(services_->started,
+             (QStringList{QStringLiteral("/usr/bin/mail"), QStringLiteral("/usr/games/a")}));
+  }
+
+  // A rename ends through the same handler however it is left but by Escape: the name is
+  // taken (PROGRAM refused with the notice), Run is the default again, no other edit opens.
+  // Closing the window ends the edit first, then saves.
+  void renameEndsHoweverItIsLeft_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Tab") << QStringLiteral("Tab") << QStringLiteral("Renamed") << false;
+    QTest::newRow("Shift+Tab") << QStringLiteral("Backtab") << QStringLiteral("Renamed") << false;
+    QTest::newRow("Tab, PROGRAM") << QStringLiteral("Tab") << QStringLiteral("PROGRAM") << false;
+    QTest::newRow("click on Modify")
+        << QStringLiteral("click") << QStringLiteral("Renamed") << false;
+    QTest::newRow("Alt+C") << QStringLiteral("Alt+C") << QStringLiteral("Renamed") << true;
+    QTest::newRow("close box") << QStringLiteral("close box") << QStringLiteral("Renamed") << true;
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM") << QStringLiteral("Renamed") << true;
+    QTest::newRow("SIGTERM, PROGRAM")
+        << QStringLiteral("SIGTERM") << QStringLiteral("program") << true;
+  }
+
+  void renameEndsHoweverItIsLeft() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(bool, closes);
+    SeedList({QStringLiteral("Work"), QStringLiteral("Mail")});
+    QVERIFY(Open());
+    QLineEdit* editor = StartEdit();
+    QVERIFY(editor);
+    editor->setText(typed);
+    if (how == QLatin1String("Tab")) QTest::keyClick(editor, Qt::Key_Tab);
+    if (how == QLatin1String("Backtab")) {
+      QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    if (how == QLatin1String("click")) {
+      // Modify opens the editor on the renamed batch; it is closed at once.
+      ClosingModals([&] { QTest::mouseClick(Button("cmdModify"), Qt::LeftButton); });
+    }
+    if (how == QLatin1String("Alt+C")) QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+    if (how == QLatin1String("close box")) window_->close();
+    if (how == QLatin1String("SIGTERM")) ::raise(SIGTERM);
+    const bool refused = typed.toUpper() == QLatin1String("PROGRAM");
+    const QString name = refused ? QStringLiteral("Work") : typed;
+    QTRY_VERIFY(!List()->findChild<QLineEdit*>());
+    QTRY_COMPARE(Rows()[0], name);
+    QCOMPARE(Rows()[1], QStringLiteral("Mail"));
+    QCOMPARE(services_->messages.size(), refused ? 1 : 0);
+    if (refused) QCOMPARE(services_->messages[0].text, kInvalidName);
+    QVERIFY(Button("cmdRun")->isDefault());
+    if (closes) {
+      QTRY_VERIFY(!window_->isVisible());
+      QCOMPARE(Committed(QStringLiteral("Batch1")), name);
+    } else {
+      QCOMPARE(store_->Commits(), 0);
+      QVERIFY(window_->isVisible());
+    }
+  }
+
+  // After Delete the row that took the deleted row's place is selected.
+  void deleteSelectsTheNextRow() {
+    SeedList({QStringLiteral("Work"), QStringLiteral("Games"), QStringLiteral("Mail")});
+    QVERIFY(Open());
+    Select(1);
+    Button("cmdDelete")->click();
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Mail"));
+    Button("cmdDelete")->click();
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
+    QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
+  }
+
+  // New in a long list scrolls its row into view; the selection stays.
+  void newRowIsScrolledIntoView() {
+    QStringList names;
+    for (int i = 0; i < 60; ++i) names.append(QStringLiteral("Batch %1").arg(i));
+    SeedList(names);
+    QVERIFY(Open());
+    Button("cmdNew")->click();
+    QTreeWidgetItem* row = List()->topLevelItem(60);
+    QTRY_VERIFY(List()->viewport()->rect().contains(List()->visualItemRect(row)));
+    QCOMPARE(window_->SelectedBatch(), QStringLiteral("Batch 0"));
+  }
+
+  // At the default font and at a large one, the instructions and the check box keep the
+  // desktop's font and show whole: their boxes grow, nothing overlaps, all stays inside the
+  // window.
+  void textsShowWholeAtTheDesktopFont_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("default font") << 1.0;
+    QTest::newRow("large font") << 1.8;
+  }
+
+  void textsShowWholeAtTheDesktopFont() {
+    QFETCH(qreal, scale);
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QVERIFY(Open());
+    auto* label = Child<QLabel>("Label1");
+    auto* box = Child<quorvenex::WrappingCheckBox>("chkMinrun");
+    QCOMPARE(label->font(), font);
+    QCOMPARE(box->font(), font);
+    const QRect needed = label->fontMetrics().boundingRect(
+        label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextWordWrap,
+        label->text());
+    QVERIFY2(label->contentsRect().contains(needed), "Label1 is cut");
+    QVERIFY2(box->TextFits(), "the check box text is cut");
+    QVERIFY(label->geometry().bottom() < List()->geometry().top());
+    QVERIFY(Button("cmdHelp")->geometry().bottom() < box->geometry().top());
+    QVERIFY(window_->rect().contains(box->geometry()));
+    QVERIFY(window_->rect().contains(List()->geometry()));
+    if (scale > 1) {
+      // Too small as designed at this font.
+      QVERIFY(label->height() > 435 / 15);
+      QVERIFY(box->height() > 435 / 15);
+    }
+  }
+
+  // When the display goes away Qt says so and ends the process without a signal; the
+  // shutdown sequence runs as it says so, an open rename included, and boxes go to standard
+  // error from then on.
+  void displayLossSavesTheList_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("other_thread");
+    QTest::newRow("X11") << QStringLiteral(
+                                "The X11 connection broke (error 1). Did the X11 server die?")
+                         << false;
+    QTest::newRow("X11, I/O error")
+        << QStringLiteral("The X11 connection broke: I/O error (code 1)") << false;
+    QTest::newRow("Wayland, from the display's thread")
+        << QStringLiteral("The Wayland connection broke. Did the Wayland compositor die?") << true;
+  }
+
+  void displayLossSavesTheList() {
+    QFETCH(QString, message);
+    QFETCH(bool, other_thread);
+    SeedList({QStringLiteral("Work")});
+    QVERIFY(Open());
+    lifetime_.reset();
+    lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_, &services_->windowed);
+    Button("cmdNew")->click();
+    QTest::keyClick(List(), Qt::Key_End);
+    QLineEdit* editor = StartEdit();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Typed"));
+    qWarning("unrelated");
+    QCOMPARE(store_->Commits(), 0);
+    if (other_thread) {
+      std::thread display([&] { qWarning("%s", qPrintable(message)); });
+      QTRY_COMPARE(store_->Commits(), 1);
+      display.join();
+    } else {
+      qWarning("%s", qPrintable(message));
+      QCOMPARE(store_->Commits(), 1);
+    }
+    QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
+    QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Typed"));
+    QCOMPARE(services_->windowed.ShowMessage(QStringLiteral("?"), MessageButtons::kOk,
+                                             MessageIcon::kNone, QString()),
+             std::nullopt);
+    window_->close();
+    QCOMPARE(store_->Commits(), 1);
   }
 };
 

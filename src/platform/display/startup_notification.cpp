@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quorvenex {
+namespace quorvenex::startup_notification {
 
 namespace {
 
@@ -18,14 +18,13 @@ QByteArray IdPart(const QString& text) {
 
 }  // namespace
 
-QByteArray StartupNotification::MakeId(const QString& launcher, qint64 pid, const QString& host,
-                                       const QString& program, quint64 serial, quint32 time) {
+QByteArray MakeId(const QString& launcher, qint64 pid, const QString& host, const QString& program,
+                  quint64 serial, quint32 time) {
   return IdPart(launcher) + '-' + QByteArray::number(pid) + '-' + IdPart(host) + '-' +
          IdPart(program) + '-' + QByteArray::number(serial) + "_TIME" + QByteArray::number(time);
 }
 
-QByteArray StartupNotification::Message(const QByteArray& type,
-                                        const QList<std::pair<QByteArray, QString>>& pairs) {
+QByteArray Message(const QByteArray& type, const QList<std::pair<QByteArray, QString>>& pairs) {
   QByteArray message = type + ':';
   for (const auto& [key, text] : pairs) {
     QByteArray value = text.toUtf8();
@@ -46,7 +45,15 @@ QByteArray StartupNotification::Message(const QByteArray& type,
   return message;
 }
 
-QList<StartupNotification::Chunk> StartupNotification::Chunks(const QByteArray& message) {
+QList<QByteArray> TokenEnvironment(const QByteArray& id) {
+  QList<QByteArray> entries{QByteArrayLiteral("DESKTOP_STARTUP_ID=") + id};
+  const bool wayland_session =
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+  if (wayland_session) entries.append(QByteArrayLiteral("XDG_ACTIVATION_TOKEN=") + id);
+  return entries;
+}
+
+QList<Chunk> Chunks(const QByteArray& message) {
   QList<Chunk> chunks;
   constexpr qsizetype kChunkSize = std::tuple_size_v<Chunk>;
   const qsizetype total = message.size() + 1;  // with the terminating NUL
@@ -59,4 +66,4 @@ QList<StartupNotification::Chunk> StartupNotification::Chunks(const QByteArray& 
   return chunks;
 }
 
-}  // namespace quorvenex
+}  // namespace quorvenex::startup_notification

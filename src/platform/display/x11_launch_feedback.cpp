@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/display/startup_notification.h"
+#include "platform/launch/program_lookup.h"
 
 namespace quorvenex {
 
@@ -122,7 +123,7 @@ quint32 X11LaunchFeedback::ServerTimeNow() {
 
 void X11LaunchFeedback::Broadcast(const QByteArray& message) {
   bool first = true;
-  for (const StartupNotification::Chunk& chunk : StartupNotification::Chunks(message)) {
+  for (const startup_notification::Chunk& chunk : startup_notification::Chunks(message)) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 8;
@@ -143,25 +144,25 @@ QList<QByteArray> X11LaunchFeedback::Announce(const LaunchInfo& info) {
   if (time == 0) time = ServerTimeNow();
   if (time == 0) return {};
 
-  const QString program = info.executable.mid(info.executable.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString program = FileNameOf(info.executable);
   const QByteArray id =
-      StartupNotification::MakeId(QStringLiteral("quorvenex"), ::getpid(),
-                                  QSysInfo::machineHostName(), program, ++serial_, time);
-  Broadcast(StartupNotification::Message("new", {{"ID", QString::fromLatin1(id)},
-                                                 {"NAME", info.name},
-                                                 {"SCREEN", QString::number(screen_number_)},
-                                                 {"BIN", program},
-                                                 {"ICON", info.icon},
-                                                 {"WMCLASS", info.wm_class},
-                                                 {"TIMESTAMP", QString::number(time)}}));
+      startup_notification::MakeId(QStringLiteral("quorvenex"), ::getpid(),
+                                   QSysInfo::machineHostName(), program, ++serial_, time);
+  Broadcast(startup_notification::Message("new", {{"ID", QString::fromLatin1(id)},
+                                                  {"NAME", info.name},
+                                                  {"SCREEN", QString::number(screen_number_)},
+                                                  {"BIN", program},
+                                                  {"ICON", info.icon},
+                                                  {"WMCLASS", info.wm_class},
+                                                  {"TIMESTAMP", QString::number(time)}}));
   pending_id_ = id;
-  return {QByteArrayLiteral("DESKTOP_STARTUP_ID=") + id};
+  return startup_notification::TokenEnvironment(id);
 }
 
 void X11LaunchFeedback::Finish(bool started) {
   if (!started && !pending_id_.isEmpty() && connection_ != nullptr &&
       !xcb_connection_has_error(connection_)) {
-    Broadcast(StartupNotification::Message("remove", {{"ID", QString::fromLatin1(pending_id_)}}));
+    Broadcast(startup_notification::Message("remove", {{"ID", QString::fromLatin1(pending_id_)}}));
   }
   pending_id_.clear();
 }

@@ -23,9 +23,10 @@ class X11LaunchFeedback : public LaunchFeedback {
   X11LaunchFeedback& operator=(const X11LaunchFeedback&) = delete;
 
   // Broadcasts "new:" with ID, NAME, SCREEN, BIN, ICON and WMCLASS (when known) and
-  // TIMESTAMP, and returns "DESKTOP_STARTUP_ID=<id>". The id's time is the X server time of
-  // the user's last input in our focused window, read from its _NET_WM_USER_TIME, or the
-  // server's time now where that is unknown. Nothing when `info.notify` is false, when a
+  // TIMESTAMP, and returns the id's environment (startup_notification::TokenEnvironment:
+  // DESKTOP_STARTUP_ID, and XDG_ACTIVATION_TOKEN in a Wayland session). The id's time is the X
+  // server time of the user's last input in our focused window, read from its _NET_WM_USER_TIME, or
+  // the server's time now where that is unknown. Nothing when `info.notify` is false, when a
   // QGuiApplication runs on a platform other than xcb, or when no X server answers (tried
   // once).
   QList<QByteArray> Announce(const LaunchInfo& info) override;

@@ -4,28 +4,23 @@
 #include <QThread>
 
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 namespace quorvenex {
 
 namespace {
 
-// Set once, before the handler is installed, and read only by the handler.
-int g_wake_fd = -1;
+// The pipe's write end, for the handler; set before the handler is installed.
+std::atomic<int> g_wake_fd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free fd");
 struct sigaction g_previous {};
 
 void OnChildSignal(int signal_number, siginfo_t* info, void* context) {
-  const int saved_errno = errno;
-  const char byte = 0;
-  // A full pipe already holds a wake-up, so a failed write loses nothing.
-  [[maybe_unused]] const ssize_t written = ::write(g_wake_fd, &byte, 1);
-  errno = saved_errno;
-
+  SelfPipe::Notify(g_wake_fd.load(), 0);
   if (g_previous.sa_flags & SA_SIGINFO) {
     if (g_previous.sa_sigaction != nullptr) {
       g_previous.sa_sigaction(signal_number, info, context);
@@ -56,10 +51,8 @@ void ChildReaper::Prepare() {
   const bool ignored = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
   if (ignored || (current.sa_flags & SA_NOCLDWAIT)) return;
 
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  read_fd_ = fds[0];
-  g_wake_fd = fds[1];
+  if (!pipe_.Open()) return;
+  g_wake_fd.store(pipe_.write_fd());
   g_previous = current;
 
   struct sigaction action {};
@@ -68,10 +61,8 @@ void ChildReaper::Prepare() {
   // Keep what the earlier handler asked of the system; interrupted calls restart.
   action.sa_flags = SA_SIGINFO | SA_RESTART | (current.sa_flags & (SA_NOCLDSTOP | SA_ONSTACK));
   if (::sigaction(SIGCHLD, &action, nullptr) != 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    read_fd_ = -1;
-    g_wake_fd = -1;
+    g_wake_fd.store(-1);
+    pipe_.Close();
     return;
   }
   handler_installed_ = true;
@@ -133,16 +124,14 @@ void ChildReaper::AttachToEventLoop() {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
   // Owned by the application object, so it goes when the event loop's owner goes.
-  notifier_ = new QSocketNotifier(read_fd_, QSocketNotifier::Read, app);
+  notifier_ = new QSocketNotifier(pipe_.read_fd(), QSocketNotifier::Read, app);
   QObject::connect(notifier_.data(), &QSocketNotifier::activated, app, [this] { OnSignal(); });
   // Children may have ended before the pipe was watched.
   ReapAllFinished();
 }
 
 void ChildReaper::OnSignal() {
-  char buffer[256];
-  while (::read(read_fd_, buffer, sizeof buffer) > 0) {
-  }
+  pipe_.Drain();
   ReapAllFinished();
 }
 

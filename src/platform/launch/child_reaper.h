@@ -7,6 +7,8 @@
 
 #include <unordered_set>
 
+#include "platform/launch/self_pipe.h"
+
 namespace quorvenex {
 
 // Reaps the processes this program started, while it runs, so that none stays a zombie,
@@ -60,7 +62,7 @@ class ChildReaper {
   bool prepared_ = false;
   bool system_reaps_ = false;
   bool handler_installed_ = false;
-  int read_fd_ = -1;
+  SelfPipe pipe_;
   QPointer<QSocketNotifier> notifier_;
 };
 

@@ -1,23 +1,21 @@
 #include "platform/launch/command_line.h"
 
-#include <QFile>
-
 #include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
-namespace quorvenex {
+#include "platform/launch/native_text.h"
+#include "platform/launch/program_lookup.h"
+
+namespace quorvenex::command_line {
 
 namespace {
 
-// Whether `path` names something that exists and is not a folder. Only texts with a '/' are
-// taken as paths, so that a bare word never means a file of the current folder.
+// Whether `path` names something that exists and is not a folder.
 bool NamesFile(const QString& path) {
-  if (!path.contains(QLatin1Char('/'))) return false;
   struct stat info {};
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return ::stat(EncodeNative(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 ParsedCommand Finish(const QString& program, const QStringList& arguments) {
@@ -28,48 +26,36 @@ ParsedCommand Finish(const QString& program, const QStringList& arguments) {
     parsed.error = QStringLiteral("the command line names no program");
     return parsed;
   }
-  if (program.contains(QLatin1Char('/'))) {
-    parsed.executable = program;
-  } else {
-    parsed.executable = CommandLine::FindInPath(program);
-    if (parsed.executable.isEmpty()) {
-      parsed.error = program + QStringLiteral(": no such program in PATH");
-      return parsed;
-    }
-  }
-  parsed.ok = true;
+  const ProgramLookup found = FindProgram(program);
+  parsed.executable = found.path;
+  parsed.error = found.error;
+  parsed.ok = found.error.isEmpty();
   return parsed;
 }
 
 }  // namespace
 
-ParsedCommand CommandLine::Parse(const QString& text) {
+ParsedCommand Parse(const QString& text) {
   const QString line = text.trimmed();
   if (line.isEmpty()) return Finish(QString(), {});
-  // The system takes names and arguments as C strings: a NUL would cut one short and start
-  // something else than the text says.
-  if (line.contains(QChar(u'\0'))) {
-    ParsedCommand parsed;
-    parsed.error = QStringLiteral("the command line holds a NUL character");
-    return parsed;
-  }
-
   if (line.startsWith(QLatin1Char('"'))) {
     const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
     if (close < 0) return Finish(line.mid(1), {});
     return Finish(line.mid(1, close - 1), SplitArguments(line.mid(close + 1)));
   }
 
-  // Paths picked with the file chooser may hold spaces and come without quotes.
-  if (NamesFile(line)) return Finish(line, {});
-  const qsizetype first_slash = line.indexOf(QLatin1Char('/'));
-  // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
-  // and a copy per space.
-  const qsizetype longest = std::min<qsizetype>(line.size() - 1, PATH_MAX);
-  for (qsizetype end = longest; first_slash >= 0 && end > first_slash; --end) {
-    if (!line.at(end).isSpace()) continue;
-    const QString prefix = line.left(end);
-    if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
+  // Paths picked with the file chooser may hold spaces and come without quotes. Only
+  // absolute paths name files here, so that a file planted in the working folder can never
+  // stand in for a program.
+  if (line.startsWith(QLatin1Char('/'))) {
+    if (NamesFile(line)) return Finish(line, {});
+    // No longer prefix can name a file; skipping them keeps a huge line from costing a stat
+    // and a copy per space.
+    for (qsizetype end = std::min<qsizetype>(line.size() - 1, PATH_MAX); end > 0; --end) {
+      if (!line.at(end).isSpace()) continue;
+      const QString prefix = line.left(end);
+      if (NamesFile(prefix)) return Finish(prefix, SplitArguments(line.mid(end + 1)));
+    }
   }
 
   QStringList words = SplitArguments(line);
@@ -77,7 +63,7 @@ ParsedCommand CommandLine::Parse(const QString& text) {
   return Finish(program, words);
 }
 
-QStringList CommandLine::SplitArguments(const QString& text) {
+QStringList SplitArguments(const QString& text) {
   enum class Quote { kNone, kSingle, kDouble };
   QStringList arguments;
   QString current;
@@ -126,20 +112,4 @@ QStringList CommandLine::SplitArguments(const QString& text) {
   return arguments;
 }
 
-QString CommandLine::FindInPath(const QString& name) {
-  const QString search = qEnvironmentVariableIsSet("PATH")
-                             ? qEnvironmentVariable("PATH")
-                             : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
-  QString not_executable;
-  for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-    const QString candidate = folder + QLatin1Char('/') + name;
-    const QByteArray native = QFile::encodeName(candidate);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    if (::access(native.constData(), X_OK) == 0) return candidate;
-    if (not_executable.isEmpty()) not_executable = candidate;
-  }
-  return not_executable;
-}
-
-}  // namespace quorvenex
+}  // namespace quorvenex::command_line

@@ -17,30 +17,26 @@ struct ParsedCommand {
 // Splits a command-line text the way batch items are written: a program file (possibly with
 // spaces in its path) followed by arguments with shell-like quoting. Nothing is expanded and
 // no shell is involved.
-class CommandLine {
- public:
-  // Takes `text` apart, surrounding white space ignored:
-  //  1. text starting with '"': the program is up to the next '"' (or the end);
-  //  2. else, when the whole text names an existing file, that file with no arguments;
-  //  3. else the longest prefix ending before a space that names an existing file; if none,
-  //     the first word.
-  // Only texts holding a '/' are taken as file names in steps 2 and 3; a program without a
-  // '/' is looked up in PATH, so a bare word never runs a file from the current folder.
-  // The rest is split by SplitArguments. Fails (ok false) on an empty program or one that
-  // PATH does not hold.
-  static ParsedCommand Parse(const QString& text);
+namespace command_line {
 
-  // Splits `text` at unquoted white space. '…' groups with everything inside literal; "…"
-  // groups; a backslash outside single quotes takes the next character literally (a trailing
-  // backslash stays as written). A quote left open groups to the end; "" and '' give an
-  // empty argument.
-  static QStringList SplitArguments(const QString& text);
+// Takes `text` apart, surrounding white space ignored:
+//  1. text starting with '"': the program is up to the next '"' (or the end);
+//  2. else, when the whole text is an absolute path naming an existing file, that file with
+//     no arguments;
+//  3. else the longest prefix ending before a space that is an absolute path naming an
+//     existing file; if none, the first word.
+// The program's file is then found with FindProgram: a bare word is looked up in PATH and a
+// relative path is refused, so nothing in the current folder ever runs.
+// The rest is split by SplitArguments. Fails (ok false) on an empty program, one that PATH
+// does not hold, or a relative path.
+ParsedCommand Parse(const QString& text);
 
-  // The first file named `name` in the folders of PATH (/usr/local/bin:/usr/bin:/bin when
-  // PATH is unset) that is executable; failing that, the first that exists and is not a
-  // folder (so that the start reports it as not executable). Empty PATH entries, which
-  // would mean the current folder, are skipped. Empty when none matches.
-  static QString FindInPath(const QString& name);
-};
+// Splits `text` at unquoted white space. '…' groups with everything inside literal; "…"
+// groups; a backslash outside single quotes takes the next character literally (a trailing
+// backslash stays as written). A quote left open groups to the end; "" and '' give an
+// empty argument.
+QStringList SplitArguments(const QString& text);
+
+}  // namespace command_line
 
 }  // namespace quorvenex

@@ -1,12 +1,16 @@
 #include "platform/launch/desktop_entry.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "platform/launch/command_line.h"
+#include "platform/launch/native_text.h"
+#include "platform/launch/program_lookup.h"
 
 namespace quorvenex {
 
@@ -55,17 +59,9 @@ QString UndoStringEscapes(const QString& raw) {
   return value;
 }
 
-bool IsExecutableFile(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
-  struct stat info {};
-  return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-         ::access(native.constData(), X_OK) == 0;
-}
-
-// `program` itself when it holds a '/', else the executable file PATH holds for it.
+// The executable file for `program`, found as FindProgram finds it; empty when there is none.
 QString FindExecutable(const QString& program) {
-  const QString path =
-      program.contains(QLatin1Char('/')) ? program : CommandLine::FindInPath(program);
+  const QString path = FindProgram(program).path;
   return !path.isEmpty() && IsExecutableFile(path) ? path : QString();
 }
 
@@ -77,11 +73,7 @@ QString FindTerminal() {
   return QString();
 }
 
-DesktopLaunch Failed(const QString& error) {
-  DesktopLaunch launch;
-  launch.error = error;
-  return launch;
-}
+PlannedStart Failed(const QString& error) { return PlannedStart{error, StartOptions()}; }
 
 // Splits at unquoted blanks; nothing on an unclosed quote.
 std::optional<QStringList> SplitExec(const QString& exec) {
@@ -131,130 +123,114 @@ std::optional<QStringList> SplitExec(const QString& exec) {
 
 bool IsDeprecatedCode(QChar code) { return QStringView(u"dDnNvm").contains(code); }
 
-}  // namespace
+// How an Exec line takes the files it is given.
+enum class FileCode {
+  kNone,  // no code: they are appended
+  kOne,   // %f %u: one file a start
+  kAll,   // %F %U: all in one start
+};
 
-bool DesktopEntry::HasDesktopEntryName(const QString& path) {
-  return path.endsWith(QLatin1String(".desktop"));
-}
+// The file codes of `words`: which kind, and whether they take local paths only (%f %F).
+struct FileCodes {
+  FileCode code = FileCode::kNone;
+  bool paths_only = false;
+};
 
-std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& text) {
-  DesktopEntry entry;
-  bool in_group = false;
-  for (const QByteArray& raw_line : text.split('\n')) {
-    const QByteArray line = raw_line.trimmed();
-    if (line.isEmpty() || line.startsWith('#')) continue;
-    if (!in_group) {
-      if (line != "[Desktop Entry]") return std::nullopt;
-      in_group = true;
-      continue;
+FileCodes FindFileCodes(const QStringList& words) {
+  FileCodes found;
+  for (const QString& word : words) {
+    for (qsizetype i = word.indexOf(QLatin1Char('%')); i >= 0 && i + 1 < word.size();
+         i = word.indexOf(QLatin1Char('%'), i + 2)) {
+      const QChar code = word.at(i + 1);
+      if (code != u'f' && code != u'u' && code != u'F' && code != u'U') continue;
+      // A lone %F or %U takes every file; inside a longer word only the first fits.
+      const bool all = (code == u'F' || code == u'U') && word.size() == 2;
+      if (found.code == FileCode::kNone) {
+        found.code = all ? FileCode::kAll : FileCode::kOne;
+        found.paths_only = code == u'f' || code == u'F';
+      }
     }
-    if (line.startsWith('[')) break;  // the next group
-    const qsizetype equals = line.indexOf('=');
-    if (equals <= 0) continue;
-    const QString key = QString::fromUtf8(line.left(equals).trimmed());
-    if (!entry.values_.contains(key)) {
-      entry.values_.insert(key, QString::fromUtf8(line.mid(equals + 1).trimmed()));
+  }
+  return found;
+}
+
+// The text of a local file:// URL as a path, percent-decoded: "file:///p", "file:/p",
+// "file://localhost/p" or with our host's name; nothing for a URL of another host.
+std::optional<QString> LocalFilePath(const QString& url) {
+  QString rest = url.mid(url.indexOf(QLatin1Char(':')) + 1);
+  const qsizetype query = rest.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  if (query >= 0) rest.truncate(query);
+  if (rest.startsWith(QLatin1String("//"))) {
+    const qsizetype path_start = rest.indexOf(QLatin1Char('/'), 2);
+    const QString host = rest.mid(2, (path_start < 0 ? rest.size() : path_start) - 2);
+    const bool local = host.isEmpty() ||
+                       host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                       host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+    if (!local || path_start < 0) return std::nullopt;
+    rest = rest.mid(path_start);
+  }
+  if (!rest.startsWith(QLatin1Char('/'))) return std::nullopt;
+  return DecodeNative(QByteArray::fromPercentEncoding(EncodeNative(rest)));
+}
+
+// `file`, an item argument, as the program gets it (see ExpandExec); the error when it
+// cannot be handed to a program that takes local files only.
+struct PreparedFile {
+  QString value;
+  QString error;
+};
+
+PreparedFile PrepareFile(const QString& file, bool paths_only, const QString& base_folder) {
+  static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  if (file.isEmpty() || file.startsWith(QLatin1Char('-'))) return PreparedFile{file, QString()};
+  if (kScheme.match(file).hasMatch()) {
+    if (!paths_only) return PreparedFile{file, QString()};
+    if (file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+      if (const std::optional<QString> path = LocalFilePath(file)) {
+        return PreparedFile{*path, QString()};
+      }
     }
+    return PreparedFile{QString(), file + QStringLiteral(": not a local file, and the program "
+                                                         "takes local files only (%f, %F)")};
   }
-  if (!in_group) return std::nullopt;
-  return entry;
+  if (file.startsWith(QLatin1Char('/'))) return PreparedFile{file, QString()};
+  return PreparedFile{QDir::cleanPath(base_folder + QLatin1Char('/') + file), QString()};
 }
 
-std::optional<DesktopEntry> DesktopEntry::Read(const QString& path) {
-  struct stat info {};
-  // Regular files only: opening a pipe or a device could block or never end.
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kMaxEntrySize) {
-    return std::nullopt;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return Parse(file.read(kMaxEntrySize));
-}
+// What the field codes of an Exec value stand for.
+struct ExecFields {
+  QStringList files;    // the item's arguments, as typed
+  QString icon;         // %i: "--icon" and the icon, when there is one
+  QString name;         // %c: the name, translated
+  QString entry_path;   // %k
+  QString base_folder;  // what relative file names are relative to: our working folder
+};
 
-QString DesktopEntry::Value(const QString& key) const {
-  return UndoStringEscapes(values_.value(key));
-}
+// Exec split into arguments with its field codes expanded: one argument vector per start.
+struct ExpandedExec {
+  QString error;  // why Exec cannot be used; empty when it can
+  QList<QStringList> starts;
+};
 
-DesktopLaunch DesktopEntry::Launch(const QString& entry_path, const QStringList& files) const {
-  const QString type = Value(QStringLiteral("Type"));
-  if (type != QLatin1String("Application")) {
-    return Failed(type.isEmpty() ? QStringLiteral("the desktop entry has no Type")
-                                 : QStringLiteral("the desktop entry is of type \"") + type +
-                                       QStringLiteral("\", not an application"));
-  }
-  if (Value(QStringLiteral("Hidden")) == QLatin1String("true")) {
-    return Failed(QStringLiteral("the desktop entry is hidden (deleted)"));
-  }
-  const QString try_exec = Value(QStringLiteral("TryExec"));
-  if (!try_exec.isEmpty() && FindExecutable(try_exec).isEmpty()) {
-    return Failed(try_exec + QStringLiteral(" (TryExec): no such program"));
-  }
-  const QString exec = Value(QStringLiteral("Exec"));
-  if (exec.isEmpty()) return Failed(QStringLiteral("the desktop entry has no Exec"));
-
-  const QString name = Value(QStringLiteral("Name"));
-  const QString icon = Value(QStringLiteral("Icon"));
-  ExpandedExec expanded = ExpandExec(exec, ExecFields{files, icon, name, entry_path});
-  if (!expanded.ok) return Failed(expanded.error);
-
-  const QString program = expanded.argv.first();
-  QString executable = program;
-  if (!program.contains(QLatin1Char('/'))) {
-    executable = CommandLine::FindInPath(program);
-    if (executable.isEmpty()) return Failed(program + QStringLiteral(": no such program in PATH"));
-  }
-
-  DesktopLaunch launch;
-  launch.ok = true;
-  launch.working_folder = Value(QStringLiteral("Path"));
-  if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
-    const QString terminal = FindTerminal();
-    if (terminal.isEmpty()) {
-      return Failed(
-          QStringLiteral("no terminal emulator found (x-terminal-emulator, xterm, "
-                         "urxvt, rxvt) for Terminal=true"));
-    }
-    expanded.argv.first() = executable;
-    launch.executable = terminal;
-    launch.argv = QStringList{terminal, QStringLiteral("-e")} + expanded.argv;
-  } else {
-    launch.executable = executable;
-    launch.argv = expanded.argv;
-  }
-  launch.info.executable = launch.executable;
-  launch.info.name = name.isEmpty() ? QFileInfo(program).fileName() : name;
-  launch.info.icon = icon;
-  launch.info.wm_class = Value(QStringLiteral("StartupWMClass"));
-  // "false" says the program is known to break with start-up feedback.
-  launch.info.notify = Value(QStringLiteral("StartupNotify")) != QLatin1String("false");
-  return launch;
-}
-
-ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fields) {
-  ExpandedExec result;
-  const std::optional<QStringList> words = SplitExec(exec);
-  if (!words) {
-    result.error = QStringLiteral("the desktop entry's Exec has an unclosed quote");
-    return result;
-  }
-  const QString first_file = fields.files.value(0);
-  bool takes_files = false;
-  for (const QString& word : *words) {
+// `words` with their codes expanded for one start that gets `files`; `error` set on an
+// unknown code.
+QStringList ExpandWords(const QStringList& words, const QStringList& files,
+                        const ExecFields& fields, QString* error) {
+  const QString first_file = files.value(0);
+  QStringList argv;
+  for (const QString& word : words) {
     if (word.size() == 2 && word.at(0) == QLatin1Char('%')) {
       const QChar code = word.at(1);
-      if (code == QLatin1Char('f') || code == QLatin1Char('u')) {
-        takes_files = true;
-        if (!first_file.isEmpty()) result.argv.append(first_file);
+      if (code == u'f' || code == u'u') {
+        if (!first_file.isEmpty()) argv.append(first_file);
         continue;
       }
-      if (code == QLatin1Char('F') || code == QLatin1Char('U')) {
-        takes_files = true;
-        result.argv.append(fields.files);
+      if (code == u'F' || code == u'U') {
+        argv.append(files);
         continue;
       }
-      if (code == QLatin1Char('i')) {
-        if (!fields.icon.isEmpty()) result.argv << QStringLiteral("--icon") << fields.icon;
+      if (code == u'i') {
+        if (!fields.icon.isEmpty()) argv << QStringLiteral("--icon") << fields.icon;
         continue;
       }
       if (IsDeprecatedCode(code)) continue;
@@ -274,7 +250,6 @@ ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fie
         case 'u':
         case 'F':
         case 'U':
-          takes_files = true;
           expanded += first_file;
           break;
         case 'i':
@@ -288,21 +263,197 @@ ExpandedExec DesktopEntry::ExpandExec(const QString& exec, const ExecFields& fie
           break;
         default:
           if (IsDeprecatedCode(code)) break;
-          result.error = QStringLiteral("the desktop entry's Exec has an unknown field code %") +
-                         (code.isNull() ? QString() : QString(code));
-          return result;
+          *error = QStringLiteral("the desktop entry's Exec has an unknown field code %") +
+                   (code.isNull() ? QString() : QString(code));
+          return {};
       }
     }
-    result.argv.append(expanded);
+    argv.append(expanded);
   }
-  if (result.argv.isEmpty() || result.argv.first().isEmpty()) {
-    result.error = QStringLiteral("the desktop entry's Exec names no program");
-    result.argv.clear();
-    return result;
+  return argv;
+}
+
+// `exec` (string escapes already undone) split into arguments and expanded, one argument
+// vector per start (see DesktopEntry::Launch).
+ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
+  const std::optional<QStringList> words = SplitExec(exec);
+  if (!words)
+    return ExpandedExec{QStringLiteral("the desktop entry's Exec has an unclosed quote"), {}};
+  const FileCodes codes = FindFileCodes(*words);
+  QStringList files;
+  for (const QString& file : fields.files) {
+    const PreparedFile prepared = PrepareFile(file, codes.paths_only, fields.base_folder);
+    if (!prepared.error.isEmpty()) return ExpandedExec{prepared.error, {}};
+    files.append(prepared.value);
   }
-  if (!takes_files) result.argv.append(fields.files);
-  result.ok = true;
+
+  ExpandedExec result;
+  // The files of each start.
+  QList<QStringList> per_start{files};
+  if (codes.code == FileCode::kOne && files.size() > 1) {
+    per_start.clear();
+    for (const QString& file : files) per_start.append(QStringList{file});
+  }
+  for (const QStringList& start_files : per_start) {
+    QString error;
+    QStringList argv = ExpandWords(*words, start_files, fields, &error);
+    if (!error.isEmpty()) return ExpandedExec{error, {}};
+    if (argv.isEmpty() || argv.first().isEmpty()) {
+      return ExpandedExec{QStringLiteral("the desktop entry's Exec names no program"), {}};
+    }
+    if (codes.code == FileCode::kNone) argv.append(start_files);
+    result.starts.append(argv);
+  }
   return result;
+}
+
+// The locale of messages as the Desktop Entry Specification matches it: the Key[LOCALE]
+// suffixes to try, best first.
+QStringList LocaleSuffixes() {
+  QString locale;
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = qEnvironmentVariable(variable);
+    if (!locale.isEmpty()) break;
+  }
+  const qsizetype at = locale.indexOf(QLatin1Char('@'));
+  const QString modifier = at >= 0 ? locale.mid(at + 1) : QString();
+  if (at >= 0) locale.truncate(at);
+  const qsizetype dot = locale.indexOf(QLatin1Char('.'));
+  if (dot >= 0) locale.truncate(dot);
+  const qsizetype underscore = locale.indexOf(QLatin1Char('_'));
+  const QString lang = underscore >= 0 ? locale.left(underscore) : locale;
+  const QString country = underscore >= 0 ? locale.mid(underscore + 1) : QString();
+  if (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX")) return {};
+
+  QStringList suffixes;
+  const QString with_country = lang + QLatin1Char('_') + country;
+  if (!country.isEmpty() && !modifier.isEmpty()) {
+    suffixes.append(with_country + QLatin1Char('@') + modifier);
+  }
+  if (!country.isEmpty()) suffixes.append(with_country);
+  if (!modifier.isEmpty()) suffixes.append(lang + QLatin1Char('@') + modifier);
+  suffixes.append(lang);
+  return suffixes;
+}
+
+}  // namespace
+
+bool DesktopEntry::HasDesktopEntryName(const QString& path) {
+  return path.endsWith(QLatin1String(".desktop"));
+}
+
+std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& text) {
+  DesktopEntry entry;
+  bool found = false;
+  bool in_group = false;
+  for (const QByteArray& raw_line : text.split('\n')) {
+    const QByteArray line = raw_line.trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) {
+      in_group = line == "[Desktop Entry]";
+      found = found || in_group;
+      continue;
+    }
+    if (!in_group) continue;
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0) continue;
+    const QString key = QString::fromUtf8(line.left(equals).trimmed());
+    if (!entry.values_.contains(key)) {
+      entry.values_.insert(key, DecodeNative(line.mid(equals + 1).trimmed()));
+    }
+  }
+  if (!found) return std::nullopt;
+  return entry;
+}
+
+DesktopEntry::FromFile DesktopEntry::Read(const QString& path) {
+  const auto failed = [](const QString& error) { return FromFile{std::nullopt, error}; };
+  struct stat info {};
+  if (::stat(EncodeNative(path).constData(), &info) != 0) {
+    return failed(QString::fromLocal8Bit(strerror(errno)));
+  }
+  // Regular files only: opening a pipe or a device could block or never end.
+  if (!S_ISREG(info.st_mode)) return failed(QStringLiteral("not a regular file"));
+  if (info.st_size > kMaxEntrySize) {
+    return failed(QStringLiteral("larger than a desktop entry may be (1 MiB)"));
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
+  std::optional<DesktopEntry> entry = Parse(file.read(kMaxEntrySize));
+  if (!entry) return failed(QStringLiteral("not a desktop entry (no [Desktop Entry] group)"));
+  return FromFile{std::move(entry), QString()};
+}
+
+QString DesktopEntry::Value(const QString& key) const {
+  return UndoStringEscapes(values_.value(key));
+}
+
+QString DesktopEntry::LocalizedValue(const QString& key) const {
+  for (const QString& suffix : LocaleSuffixes()) {
+    const QString localized = key + QLatin1Char('[') + suffix + QLatin1Char(']');
+    if (values_.contains(localized)) return Value(localized);
+  }
+  return Value(key);
+}
+
+QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
+                                         const QStringList& files) const {
+  const QString type = Value(QStringLiteral("Type"));
+  if (type != QLatin1String("Application")) {
+    return {Failed(type.isEmpty() ? QStringLiteral("the desktop entry has no Type")
+                                  : QStringLiteral("the desktop entry is of type \"") + type +
+                                        QStringLiteral("\", not an application"))};
+  }
+  if (Value(QStringLiteral("Hidden")) == QLatin1String("true")) {
+    return {Failed(QStringLiteral("the desktop entry is hidden (Hidden=true)"))};
+  }
+  const QString try_exec = Value(QStringLiteral("TryExec"));
+  if (!try_exec.isEmpty() && FindExecutable(try_exec).isEmpty()) {
+    return {
+        Failed(QStringLiteral("TryExec program \"") + try_exec + QStringLiteral("\" not found"))};
+  }
+  const QString exec = Value(QStringLiteral("Exec"));
+  if (exec.isEmpty()) return {Failed(QStringLiteral("the desktop entry has no Exec"))};
+
+  const QString name = LocalizedValue(QStringLiteral("Name"));
+  const QString icon = LocalizedValue(QStringLiteral("Icon"));
+  const ExpandedExec expanded =
+      ExpandExec(exec, ExecFields{files, icon, name, entry_path, QDir::currentPath()});
+  if (!expanded.error.isEmpty()) return {Failed(expanded.error)};
+
+  const QString program = expanded.starts.first().first();
+  const ProgramLookup found = FindProgram(program);
+  if (!found.error.isEmpty()) return {Failed(found.error)};
+  QString terminal;
+  if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
+    terminal = FindTerminal();
+    if (terminal.isEmpty()) {
+      return {
+          Failed(QStringLiteral("no terminal emulator found (x-terminal-emulator, xterm, "
+                                "urxvt, rxvt) for Terminal=true"))};
+    }
+  }
+
+  LaunchInfo info;
+  info.name = name.isEmpty() ? FileNameOf(program) : name;
+  info.icon = icon;
+  info.wm_class = Value(QStringLiteral("StartupWMClass"));
+  // "false" says the program is known to break with start-up feedback.
+  info.notify = Value(QStringLiteral("StartupNotify")) != QLatin1String("false");
+
+  QList<PlannedStart> starts;
+  for (QStringList argv : expanded.starts) {
+    StartOptions options;
+    if (terminal.isEmpty()) {
+      options = StartOptions(argv).Executable(found.path);
+    } else {
+      argv.first() = found.path;
+      options = StartOptions(QStringList{terminal, QStringLiteral("-e")} + argv);
+    }
+    starts.append(
+        PlannedStart{QString(), options.Chdir(Value(QStringLiteral("Path"))).Describe(info)});
+  }
+  return starts;
 }
 
 }  // namespace quorvenex

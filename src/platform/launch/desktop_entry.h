@@ -2,84 +2,78 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-#include "platform/launch/launch_feedback.h"
+#include "platform/launch/start_options.h"
 
 namespace quorvenex {
 
-// The start a desktop entry describes, ready for ProcessLauncher::Spawn.
-struct DesktopLaunch {
-  bool ok = false;
-  QString error;           // why the entry cannot be started, when !ok
-  QString executable;      // the file to run
-  QStringList argv;        // the argument vector, argv[0] included
-  QString working_folder;  // the entry's Path; empty to keep ours
-  LaunchInfo info;         // what the desktop is told about the start
-};
-
-// What the field codes of an Exec value stand for.
-struct ExecFields {
-  QStringList files;   // %f %u: the first; %F %U: each as an argument
-  QString icon;        // %i: "--icon" and the icon, when there is one
-  QString name;        // %c
-  QString entry_path;  // %k
-};
-
-// Exec split into arguments with its field codes expanded.
-struct ExpandedExec {
-  bool ok = false;
-  QString error;  // when !ok
-  QStringList argv;
-};
-
 // A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): the keys of
 // its [Desktop Entry] group, and the start of the application it describes, done as the
-// desktop's own launcher does it.
+// Desktop Entry Specification has it.
 class DesktopEntry {
  public:
+  // A desktop entry read from a file, or why the file is none.
+  struct FromFile;
+
   // Whether `path` is to be looked at as a desktop entry: its name ends in ".desktop". No
   // file is touched, so that ordinary starts cost nothing more.
   static bool HasDesktopEntryName(const QString& path);
 
-  // Reads `text` (UTF-8) as a desktop entry: nothing unless its first group, after blank lines
-  // and comments, is [Desktop Entry]. Only that group's keys are kept; a repeated key keeps
-  // its first value.
+  // Reads `text` as a desktop entry: the keys of its [Desktop Entry] group, wherever that
+  // group is in the file (lines of other groups, comments and blank lines are skipped);
+  // nothing when it has no such group. A repeated key keeps its first value. Values keep
+  // their bytes (DecodeNative).
   static std::optional<DesktopEntry> Parse(const QByteArray& text);
 
-  // Parse on the file at `path` when it is a regular file of at most 1 MiB; nothing when it
-  // is not, cannot be read or is no desktop entry.
-  static std::optional<DesktopEntry> Read(const QString& path);
+  // Parse on the file at `path` when it is a regular file of at most 1 MiB; else, or when
+  // it cannot be read or holds no [Desktop Entry] group, the reason.
+  static FromFile Read(const QString& path);
 
   // The value of `key` in [Desktop Entry] with the escapes \s \n \t \r \\ undone (any other
   // backslash stays as written); empty when the key is absent.
   QString Value(const QString& key) const;
 
-  // The start of the application: fails unless Type is Application, Hidden is not true,
-  // TryExec (when set) names an executable file, and Exec expands (ExpandExec, with the Icon,
-  // the Name and `entry_path` for %k) to a program, which is looked up in PATH when it holds
-  // no '/'. Path becomes the working folder. Terminal=true runs the program with -e in the
-  // first terminal emulator found in PATH (x-terminal-emulator, xterm, urxvt, rxvt), and
-  // fails when there is none.
-  DesktopLaunch Launch(const QString& entry_path, const QStringList& files) const;
+  // The value of `key` for the user's language: Key[LOCALE] matched as the Desktop Entry
+  // Specification says against the locale of messages (LC_ALL, else LC_MESSAGES, else LANG,
+  // lang_COUNTRY.ENCODING@MODIFIER): lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER,
+  // lang, each tried only where the locale has those parts; else Value(key).
+  QString LocalizedValue(const QString& key) const;
 
-  // Splits `exec` (string escapes already undone) into arguments and expands its field codes.
-  // Arguments are separated by unquoted spaces or tabs; in "…", a backslash escapes '"', '`',
-  // '$' and '\'; outside quotes a backslash escapes any character, and '…' groups literally
-  // as in a shell (not in the format, but found in real files). Field codes, after the quoting
-  // is undone: %f %u the first file, %F %U every file as an argument of its own (the first
-  // only inside a longer argument), %i "--icon <icon>" (nothing without an icon), %c the name,
-  // %k the entry's path, %% a '%', the deprecated %d %D %n %N %v %m nothing. An argument
-  // that is only a code expanding to nothing is left out. When Exec takes no files, the files
-  // are appended, so that none is lost. Fails on an unclosed quote, an unknown field code, or
-  // when no program is left.
-  static ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields);
+  // The starts of the application, with `files` (the item's arguments) handed to it: fails
+  // unless Type is Application, Hidden is not true, TryExec (when set) names an executable
+  // file, and Exec expands to a program, found with FindProgram. Path becomes the working
+  // folder. Terminal=true runs the program with -e in the first terminal emulator found in
+  // PATH (x-terminal-emulator, xterm, urxvt, rxvt), and fails when there is none.
+  //
+  // Exec is split into arguments at unquoted spaces or tabs; in "…", a backslash escapes
+  // '"', '`', '$' and '\'; outside quotes a backslash escapes any character, and '…' groups
+  // literally as in a shell (not in the format, but found in real files). Then the field
+  // codes: %f %u one file, %F %U every file as an argument of its own (the first only inside
+  // a longer argument), %i "--icon <Icon>" (nothing without an icon), %c the Name, %k
+  // `entry_path`, %% a '%', the deprecated %d %D %n %N %v %m nothing (Icon and Name
+  // translated, LocalizedValue). An argument that is only a code expanding to nothing is left
+  // out. When Exec takes no files, the files are appended, so that none is lost. An unclosed
+  // quote, an unknown field code, or no program left is a failure.
+  //
+  // One start, except that Exec with %f or %u given several files starts once per file.
+  // Files: an argument starting with '-' is an option and stays as it is; a relative path is
+  // made absolute against our working folder (the program may start in another); a URL
+  // (scheme ':' …) is handed on as it is to %u %U and to an Exec without codes, while %f %F
+  // get a local file:// URL as its path, percent-decoded, and refuse any other URL.
+  QList<PlannedStart> Launch(const QString& entry_path, const QStringList& files) const;
 
  private:
   QHash<QString, QString> values_;  // as written, escapes still in
+};
+
+struct DesktopEntry::FromFile {
+  std::optional<DesktopEntry> entry;
+  QString error;  // when there is no entry
 };
 
 }  // namespace quorvenex

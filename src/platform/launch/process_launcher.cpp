@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <optional>
-
 #include <vector>
 
 #include "platform/launch/child_reaper.h"
@@ -20,19 +19,45 @@
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/inherited_launch_tokens.h"
 #include "platform/launch/launch_feedback.h"
+#include "platform/launch/native_text.h"
+#include "platform/launch/program_lookup.h"
 
 extern char** environ;
 
-namespace quorvenex {
+namespace quorvenex::process_launcher {
 
 namespace {
 
-StartResult Failure(const QString& executable, int error) {
-  QString reason = executable + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
+StartResult Failed(const QString& reason) { return StartResult{0, {reason}}; }
+
+// Why `file` could not start, from the system's error number.
+QString Reason(const QString& file, int error) {
+  QString reason = file + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
   if (error == ENOEXEC) {
     reason += QStringLiteral(" (neither a program nor a script with a #! line)");
   }
-  return StartResult{false, 0, reason};
+  return reason;
+}
+
+StartResult Failure(const QString& file, int error) { return Failed(Reason(file, error)); }
+
+bool HoldsNul(const StartOptions& options) {
+  const auto holds_nul = [](const QString& text) { return text.contains(QChar(u'\0')); };
+  return holds_nul(options.File()) || holds_nul(options.working_folder) ||
+         std::any_of(options.argv.cbegin(), options.argv.cend(), holds_nul);
+}
+
+// Why the file at `path` cannot be executed (`folder` false) or entered as the working folder
+// (`folder` true), as the system's error number; 0 when nothing stands in the way.
+int EntryError(const QByteArray& path, bool folder) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode) != folder) return folder ? ENOTDIR : EISDIR;
+  return ::access(path.constData(), X_OK) == 0 ? 0 : errno;
+}
+
+QString WorkingFolderName(const QString& folder) {
+  return folder + QStringLiteral(" (working folder)");
 }
 
 // Owns the spawn attributes and file actions for one start.
@@ -80,54 +105,14 @@ class SpawnSetup {
   bool actions_ok_ = false;
 };
 
-}  // namespace
-
-StartResult ProcessLauncher::StartCommandLine(const QString& command_line,
-                                              LaunchFeedback* feedback) {
-  const ParsedCommand parsed = CommandLine::Parse(command_line);
-  if (!parsed.ok) return StartResult{false, 0, parsed.error};
-  // The name first: only files named *.desktop are read.
-  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
-    if (const std::optional<DesktopEntry> entry = DesktopEntry::Read(parsed.executable)) {
-      const QString entry_path = QFileInfo(parsed.executable).absoluteFilePath();
-      const DesktopLaunch launch = entry->Launch(entry_path, parsed.arguments);
-      if (!launch.ok)
-        return StartResult{false, 0, entry_path + QStringLiteral(": ") + launch.error};
-      return Launch(launch.executable, launch.argv, launch.working_folder, launch.info, feedback);
-    }
-  }
-  return Launch(parsed.executable, QStringList{parsed.program} + parsed.arguments, QString(),
-                LaunchInfo{parsed.executable, QString(), QString(), QString(), true}, feedback);
-}
-
-StartResult ProcessLauncher::Start(const QString& program, const QStringList& arguments,
-                                   LaunchFeedback* feedback) {
-  return Launch(program, QStringList{program} + arguments, QString(),
-                LaunchInfo{program, QString(), QString(), QString(), true}, feedback);
-}
-
-StartResult ProcessLauncher::Launch(const QString& executable, const QStringList& argv,
-                                    const QString& working_folder, const LaunchInfo& info,
-                                    LaunchFeedback* feedback) {
-  // Before the feedback is asked, which may hand the tokens on.
-  InheritedLaunchTokens::TakeFromEnvironment();
-  if (feedback == nullptr) return Spawn(executable, argv, working_folder);
-  LaunchInfo described = info;
-  if (described.name.isEmpty()) {
-    described.name = executable.mid(executable.lastIndexOf(QLatin1Char('/')) + 1);
-  }
-  const StartResult result = Spawn(executable, argv, working_folder, feedback->Announce(described));
-  feedback->Finish(result.ok);
-  return result;
-}
-
-StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList& argv,
-                                   const QString& working_folder,
-                                   const QList<QByteArray>& environment) {
-  const QByteArray path = QFile::encodeName(executable);
+// Starts the file `executable` with the full argument vector `argv`, in `working_folder`
+// when it is not empty, with `environment` ("NAME=value" entries) set on top of ours.
+StartResult Spawn(const QString& executable, const QStringList& argv, const QString& working_folder,
+                  const QList<QByteArray>& environment) {
+  const QByteArray path = EncodeNative(executable);
   std::vector<QByteArray> encoded;
   encoded.reserve(static_cast<size_t>(argv.size()));
-  for (const QString& argument : argv) encoded.push_back(argument.toLocal8Bit());
+  for (const QString& argument : argv) encoded.push_back(EncodeNative(argument));
   std::vector<char*> vector;
   vector.reserve(encoded.size() + 1);
   for (QByteArray& argument : encoded) vector.push_back(argument.data());
@@ -148,7 +133,7 @@ StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList&
     }
     child_environment.push_back(nullptr);
   }
-  const QByteArray folder = QFile::encodeName(working_folder);
+  const QByteArray folder = EncodeNative(working_folder);
 
   SpawnSetup setup;
   if (const int error = setup.Configure(folder)) return Failure(executable, error);
@@ -163,7 +148,7 @@ StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList&
   if (error != 0) {
     // A folder the child could not enter fails with chdir's error; name the folder then.
     if (!folder.isEmpty() && ::access(folder.constData(), X_OK) != 0) {
-      return Failure(working_folder + QStringLiteral(" (working folder)"), error);
+      return Failure(WorkingFolderName(working_folder), error);
     }
     // execve reports a folder as EACCES; say what it is instead. Looked at only on failure,
     // so that a start costs no more than the spawn.
@@ -173,7 +158,75 @@ StartResult ProcessLauncher::Spawn(const QString& executable, const QStringList&
     return Failure(executable, is_folder ? EISDIR : error);
   }
   reaper.Track(pid);
-  return StartResult{true, pid, QString()};
+  return StartResult{1, {}};
 }
 
-}  // namespace quorvenex
+}  // namespace
+
+QList<PlannedStart> Plan(const QString& command_line) {
+  const ParsedCommand parsed = command_line::Parse(command_line);
+  if (!parsed.ok) return {PlannedStart{parsed.error, StartOptions()}};
+  QList<PlannedStart> starts;
+  QString entry_path;  // of the desktop entry, which the reasons then name
+  // A file named *.desktop is never run as a program: it is a desktop entry, or refused.
+  // Only the name is looked at first, so that other starts cost nothing more.
+  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
+    entry_path = QFileInfo(parsed.executable).absoluteFilePath();
+    const DesktopEntry::FromFile read = DesktopEntry::Read(parsed.executable);
+    starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)
+                        : QList{PlannedStart{read.error, StartOptions()}};
+  } else {
+    starts = {PlannedStart{QString(), StartOptions(QStringList{parsed.program} + parsed.arguments)
+                                          .Executable(parsed.executable)}};
+  }
+  for (PlannedStart& start : starts) {
+    // The system takes names and arguments as C strings: a NUL, from the item or the entry,
+    // would cut one short and start something else than they say.
+    if (start.error.isEmpty() && HoldsNul(start.options)) {
+      start.error = QStringLiteral("the command holds a NUL character");
+    }
+    if (!start.error.isEmpty() && !entry_path.isEmpty()) {
+      start.error = entry_path + QStringLiteral(": ") + start.error;
+    }
+  }
+  return starts;
+}
+
+StartResult Start(const StartOptions& options) {
+  const QString executable = options.File();
+  // Before the feedback is asked, which may hand the tokens on.
+  InheritedLaunchTokens::TakeFromEnvironment();
+  if (options.feedback == nullptr) {
+    return Spawn(executable, options.argv, options.working_folder, {});
+  }
+  LaunchInfo described = options.info;
+  if (described.executable.isEmpty()) described.executable = executable;
+  if (described.name.isEmpty()) described.name = FileNameOf(executable);
+  const StartResult result = Spawn(executable, options.argv, options.working_folder,
+                                   options.feedback->Announce(described));
+  options.feedback->Finish(result.failures.isEmpty());
+  return result;
+}
+
+QString Check(const StartOptions& options) {
+  const QString executable = options.File();
+  if (const int error = EntryError(EncodeNative(executable), false)) {
+    return Reason(executable, error);
+  }
+  if (options.working_folder.isEmpty()) return QString();
+  if (const int error = EntryError(EncodeNative(options.working_folder), true)) {
+    return Reason(WorkingFolderName(options.working_folder), error);
+  }
+  return QString();
+}
+
+StartResult StartCommandLine(const QString& command_line, LaunchFeedback* feedback) {
+  StartResult result;
+  for (PlannedStart& planned : Plan(command_line)) {
+    result +=
+        planned.error.isEmpty() ? Start(planned.options.Feedback(feedback)) : Failed(planned.error);
+  }
+  return result;
+}
+
+}  // namespace quorvenex::process_launcher

@@ -3,10 +3,6 @@
 #include <QSocketNotifier>
 
 #include <atomic>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quorvenex {
 
@@ -17,45 +13,34 @@ std::atomic<int> g_write_fd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free fd");
 
 extern "C" void OnTerminationSignal(int signal_number) {
-  const int saved_errno = errno;
-  const int fd = g_write_fd.load();
-  if (fd >= 0) {
-    const unsigned char byte = static_cast<unsigned char>(signal_number);
-    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-  }
-  errno = saved_errno;
+  SelfPipe::Notify(g_write_fd.load(), static_cast<unsigned char>(signal_number));
 }
 
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    pipe_[0] = pipe_[1] = -1;
-    return;
-  }
-  g_write_fd.store(pipe_[1]);
-  notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+  if (!pipe_.Open()) return;
+  g_write_fd.store(pipe_.write_fd());
+  notifier_ = new QSocketNotifier(pipe_.read_fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::ReadPipe);
 
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
+  // SA_RESETHAND makes each handler one-shot: the second signal of a kind ends the process.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+  for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!Installed()) return;
-  for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
   g_write_fd.store(-1);
   delete notifier_;
-  ::close(pipe_[0]);
-  ::close(pipe_[1]);
 }
 
 void TerminationSignals::ReadPipe() {
-  unsigned char byte = 0;
-  while (::read(pipe_[0], &byte, 1) == 1) Q_EMIT Received(byte);
+  for (const char byte : pipe_.Drain()) Q_EMIT Received(static_cast<unsigned char>(byte));
 }
 
 }  // namespace quorvenex

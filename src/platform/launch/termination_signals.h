@@ -3,13 +3,16 @@
 #include <QObject>
 
 #include <csignal>
+#include <iterator>
+
+#include "platform/launch/self_pipe.h"
 
 class QSocketNotifier;
 
 namespace quorvenex {
 
 // Turns SIGTERM, SIGINT and SIGHUP into the Qt signal Received, delivered by the event loop
-// (the handler only writes the signal's number to a pipe). Each handler is one-shot: a
+// (the handler only writes the signal's number to a self-pipe). Each handler is one-shot: a
 // second signal of the same kind, while the first is still being handled, ends the process
 // as if nothing were installed. One instance at a time; destroying it restores the
 // dispositions found at construction.
@@ -32,9 +35,10 @@ class TerminationSignals : public QObject {
   void ReadPipe();
 
   static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-  int pipe_[2] = {-1, -1};
+  static constexpr size_t kSignalCount = std::size(kSignals);
+  SelfPipe pipe_;
   QSocketNotifier* notifier_ = nullptr;
-  struct sigaction previous_[3] = {};
+  struct sigaction previous_[kSignalCount] = {};
 };
 
 }  // namespace quorvenex

@@ -1,12 +1,24 @@
 #include "ui/desktop/file_chooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QPointer>
+#include <QScreen>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QStyle>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "platform/launch/desktop_entry.h"
 
@@ -65,7 +77,59 @@ class ExecutableFilter : public QSortFilterProxyModel {
   bool programs_only_ = true;
 };
 
+// Qt's file dialog keeps the folders it visited and its column widths in the user's
+// QtProject.conf, read when a dialog is made and written when it is destroyed, with no way to
+// turn that off. Pointed at a folder that cannot exist, it reads nothing and writes nowhere,
+// so that everything the program remembers stays in its own settings file.
+void ForgetDialogState() {
+  static const bool forgotten = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return true;
+  }();
+  Q_UNUSED(forgotten);
+}
+
+// Closes the completion list of the name box, which stays up (and takes the next key or
+// click) when the chooser is accepted with Enter while it shows.
+void CloseCompletion(QFileDialog* dialog) {
+  for (const QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+    if (completer->popup() != nullptr) completer->popup()->hide();
+  }
+}
+
+// The details view shows Size, Type and Date Modified whole, the name taking the room left;
+// the chooser starts wide enough for a name beside them, as far as the screen allows.
+void ShowColumnsWhole(QFileDialog* dialog) {
+  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (view == nullptr) return;
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  // The widest texts the columns commonly hold, and room for a name.
+  const QFontMetrics metrics(view->font());
+  const QString date = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)),
+                                                  QLocale::ShortFormat);
+  const int columns = metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")) +
+                      metrics.horizontalAdvance(QStringLiteral("Python script")) +
+                      metrics.horizontalAdvance(date) + 3 * 2 * metrics.averageCharWidth();
+  const int name = 30 * metrics.averageCharWidth();
+  // Beside the view: the places on its left, its scroll bar, the margins.
+  const QWidget* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar"));
+  const int outside = (places != nullptr ? places->sizeHint().width() : 0) +
+                      dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                      6 * dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  int width = std::max(dialog->width(), outside + name + columns);
+  if (const QScreen* screen = dialog->screen()) {
+    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+  }
+  dialog->resize(width, dialog->height());
+}
+
 QFileDialog* CreateChooser(QWidget* parent) {
+  ForgetDialogState();
   auto* dialog = new QFileDialog(parent);
   dialog->setObjectName(ChooserName());
   dialog->setWindowTitle(QStringLiteral("Choose Item"));
@@ -74,6 +138,10 @@ QFileDialog* CreateChooser(QWidget* parent) {
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
+  // Not the working folder, which for a program started from the desktop is arbitrary.
+  dialog->setDirectory(QDir::homePath());
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { CloseCompletion(dialog); });
+  ShowColumnsWhole(dialog);
 
   auto* filter = new ExecutableFilter(dialog);
   dialog->setProxyModel(filter);
@@ -88,7 +156,9 @@ QFileDialog* CreateChooser(QWidget* parent) {
 
 }  // namespace
 
-std::optional<QString> FileChooser::Choose(QObject* owner) {
+namespace file_chooser {
+
+std::optional<QString> Choose(QObject* owner) {
   auto* owner_widget = qobject_cast<QWidget*>(owner);
   // Guarded: the owner, and the chooser with it, may be destroyed while the chooser is up.
   QPointer<QFileDialog> dialog;
@@ -112,8 +182,15 @@ std::optional<QString> FileChooser::Choose(QObject* owner) {
       dialog->setProperty(kLastFileProperty, *chosen);
     }
   }
-  if (owner_widget == nullptr) delete dialog.data();
+  if (owner_widget == nullptr) {
+    delete dialog.data();
+  } else if (QWidget* window = owner_widget->window(); window->isVisible()) {
+    // The window below takes the keyboard again, its focus where it was.
+    window->activateWindow();
+  }
   return chosen;
 }
+
+}  // namespace file_chooser
 
 }  // namespace quorvenex

@@ -8,6 +8,7 @@
 
 #include "ui/desktop/file_chooser.h"
 #include "ui/desktop/help_key_filter.h"
+#include "ui/widgets/long_text.h"
 #include "ui/widgets/window_geometry.h"
 
 namespace quorvenex {
@@ -29,10 +30,12 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
                                                              MessageButtons buttons,
                                                              MessageIcon icon,
                                                              const QString& title) {
-  if (!HaveWidgets()) return std::nullopt;
+  if (!HaveDisplay()) return std::nullopt;
   const bool question = buttons == MessageButtons::kYesNo;
+  // A long text (an item's command line) is cut in the middle, and wraps inside the box.
   QMessageBox box(icon == MessageIcon::kQuestion ? QMessageBox::Question : QMessageBox::NoIcon,
-                  title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text,
+                  title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title,
+                  WrappableText(text),
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   // Texts carry file names and batch names, never markup.
@@ -50,9 +53,11 @@ std::optional<MessageAnswer> QtWindowedServices::ShowMessage(const QString& text
 }
 
 std::optional<QString> QtWindowedServices::ChooseFile(QObject* owner) {
-  if (!HaveWidgets()) return std::nullopt;
-  return FileChooser::Choose(owner);
+  if (!HaveDisplay()) return std::nullopt;
+  return file_chooser::Choose(owner);
 }
+
+bool QtWindowedServices::HaveDisplay() const { return HaveWidgets() && !display_lost_; }
 
 void QtWindowedServices::SetHelpFile(const QString& help_path) {
   help_file_ = help_path;

@@ -12,7 +12,7 @@ namespace quorvenex {
 class HelpKeyFilter;
 
 // WindowedServices drawn with Qt Widgets, for a process that has a QApplication. Every
-// answer is empty while no QApplication exists.
+// answer is empty while no QApplication exists, and once the display is lost.
 class QtWindowedServices : public WindowedServices {
  public:
   QtWindowedServices();
@@ -21,12 +21,13 @@ class QtWindowedServices : public WindowedServices {
   QtWindowedServices& operator=(const QtWindowedServices&) = delete;
 
   // A QMessageBox over the active window: title "Quorvenex 1.0" when `title` is empty, the
-  // text shown as plain text; Yes/No with Yes the default, or OK alone. A Yes/No box closed
-  // without an answer (Escape, the close box) answers No.
+  // text shown as plain text (beyond kLongestShownText characters cut in the middle, wrapped
+  // inside the box however long its words); Yes/No with Yes the default, or OK alone. A Yes/No box
+  // closed without an answer (Escape, the close box) answers No.
   std::optional<MessageAnswer> ShowMessage(const QString& text, MessageButtons buttons,
                                            MessageIcon icon, const QString& title) override;
 
-  // FileChooser::Choose(owner).
+  // file_chooser::Choose(owner).
   std::optional<QString> ChooseFile(QObject* owner) override;
 
   // Remembers `help_path` and, on first use, installs the application-wide F1 filter: from
@@ -37,14 +38,18 @@ class QtWindowedServices : public WindowedServices {
   // while the display has no screen); nothing without a QGuiApplication.
   std::optional<QSize> ScreenSize() override;
 
+  // Says that the display connection is gone: from now on no box or chooser is shown (each
+  // answers nothing, so that a notice goes to standard error).
+  void SetDisplayLost() { display_lost_ = true; }
+
   // What F1 does with the help file: normally DesktopServices::OpenHelp, with a notice when
   // it fails. Without an opener F1 does nothing.
   void SetHelpOpener(std::function<void(const QString& help_path)> opener);
 
-  // The file F1 opens; empty until SetHelpFile.
-  QString HelpFile() const { return help_file_; }
-
  private:
+  bool HaveDisplay() const;
+
+  bool display_lost_ = false;
   QString help_file_;
   std::function<void(const QString&)> help_opener_;
   std::unique_ptr<HelpKeyFilter> help_filter_;

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
-#include <QTextBrowser>
+
+class QTextBrowser;
 
 namespace quorvenex {
 
-// The help viewer's one window, titled "Quorvenex Help": shows a Markdown help file.
-// Escape closes it.
-class HelpWindow : public QTextBrowser {
+// The help viewer's one window, titled "Quorvenex Help": shows a Markdown help file as a
+// document that can be read and moved through by keyboard (a text cursor, links reached with
+// Tab and followed with Enter, Back with Alt+Left or Backspace, Forward with Alt+Right,
+// Ctrl+Home and Ctrl+End). Escape closes it. It always fits the screen's available area.
+class HelpWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -20,12 +27,28 @@ class HelpWindow : public QTextBrowser {
   // Shows a message in place of a help file, as plain text.
   void ShowProblem(const QString& message);
 
+  // Shows the window, not minimized, raised above the others and active.
+  void Raise();
+
+  // The document view.
+  QTextBrowser* Browser() const { return browser_; }
+
+  // The window's client geometry inside `available`, a screen's available area: `preferred`
+  // made smaller where the area (less the window frame `frame`) is smaller, centred in it.
+  static QRect Placement(QSize preferred, const QRect& available, const QMargins& frame);
+
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Names every heading with the anchor that Markdown links use for it.
+  // Names every heading with the anchor that Markdown links use for it, unless they are
+  // named already.
   void AddHeadingAnchors();
+  void FitScreen();
+  // Puts the text cursor at the start of the heading named `name`, scrolled into view.
+  void MoveCursorToAnchor(const QString& name);
+
+  QTextBrowser* browser_ = nullptr;
 };
 
 }  // namespace quorvenex

@@ -1,23 +1,41 @@
-// quorvenex-help FILE: the help viewer. One window showing the Markdown help file FILE.
+// quorvenex-help FILE: the help viewer. One window showing the Markdown help file FILE; one
+// viewer per user and display, raised again when it is started again.
 
 #include <QApplication>
 #include <QStringList>
 
 #include "ui/help_viewer/help_window.h"
+#include "ui/help_viewer/viewer_instance.h"
 #include "ui/widgets/app_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(quorvenex::AppIcon());
 
-  quorvenex::HelpWindow window;
   const QStringList arguments = QCoreApplication::arguments().mid(1);
-  if (arguments.size() == 1) {
-    window.ShowFile(arguments.first());
-  } else {
-    window.ShowProblem(QStringLiteral(
-        "No help file was given.  The help viewer is started as: quorvenex-help FILE"));
-  }
+  const QString file = arguments.size() == 1 ? arguments.first() : QString();
+  quorvenex::ViewerInstance instance;
+  if (instance.HandOver(file)) return 0;
+
+  quorvenex::HelpWindow window;
+  const auto show = [&window](const QString& path) {
+    if (!path.isEmpty()) {
+      window.ShowFile(path);
+    } else {
+      window.ShowProblem(QStringLiteral(
+          "No help file was given.  The help viewer is started as: quorvenex-help FILE"));
+    }
+  };
+  show(file);
+  QString shown = file;
+  QObject::connect(&instance, &quorvenex::ViewerInstance::Requested, &window,
+                   [&](const QString& path) {
+                     if (path != shown) {
+                       shown = path;
+                       show(path);
+                     }
+                     window.Raise();
+                   });
   window.show();
   return app.exec();
 }

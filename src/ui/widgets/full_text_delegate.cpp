@@ -1,5 +1,6 @@
 #include "ui/widgets/full_text_delegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <limits>
@@ -14,7 +15,24 @@ QWidget* FullTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setMaxLength(std::numeric_limits<int>::max());
   }
+  if (editor != nullptr && index.model() != nullptr) {
+    editor->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+  }
   return editor;
+}
+
+bool FullTextDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+      // The default would open an editor on the next row.
+      Q_EMIT commitData(editor);
+      Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 }  // namespace quorvenex

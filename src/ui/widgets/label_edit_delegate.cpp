@@ -11,17 +11,31 @@ void LabelEditDelegate::Attach(QAbstractItemView* view) {
   view->setItemDelegate(this);
   // After the view's own connection: by the time OnEditorClosed runs the editor is gone,
   // so a message box shown from EditFinished cannot make it commit a second time.
-  connect(this, &QAbstractItemDelegate::closeEditor, this, &LabelEditDelegate::OnEditorClosed);
+  connect(this, &QAbstractItemDelegate::closeEditor, this,
+          [this](const QWidget* editor) { OnEditorClosed(editor); });
+}
+
+void LabelEditDelegate::FinishEdit(QAbstractItemView* view) {
+  if (editor_ == nullptr) return;
+  QWidget* editor = view->indexWidget(editing_);
+  if (editor != editor_) return;
+  Q_EMIT commitData(editor);
+  Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 QWidget* LabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
-  active_ = true;
   editing_ = index;
   committed_.reset();
   // Signals are not const; the delegate's state is only what the edit records.
-  Q_EMIT const_cast<LabelEditDelegate*>(this)->EditStarting(editing_);
-  return FullTextDelegate::createEditor(parent, option, index);
+  auto* self = const_cast<LabelEditDelegate*>(this);
+  Q_EMIT self->EditStarting(editing_);
+  QWidget* editor = FullTextDelegate::createEditor(parent, option, index);
+  editor_ = editor;
+  // The view closes an editor without telling the delegate when its current row changes
+  // under it; the editor's end still ends the edit then.
+  connect(editor, &QObject::destroyed, self, [self, editor] { self->OnEditorClosed(editor); });
+  return editor;
 }
 
 void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
@@ -31,10 +45,11 @@ void LabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
   committed_ = editor->property(property.isEmpty() ? "text" : property.constData()).toString();
 }
 
-void LabelEditDelegate::OnEditorClosed() {
-  // A queued commit can still arrive for an editor that closed already.
-  if (!active_) return;
-  active_ = false;
+void LabelEditDelegate::OnEditorClosed(const QWidget* editor) {
+  // Each edit ends once: its editor is closed, then destroyed, and a queued commit can still
+  // arrive for an editor that closed already.
+  if (editor == nullptr || editor != editor_) return;
+  editor_ = nullptr;
   const QPersistentModelIndex index = editing_;
   const std::optional<QString> text = committed_;
   editing_ = QPersistentModelIndex();

@@ -7,16 +7,19 @@
 
 #include "ui/widgets/full_text_delegate.h"
 
+class QAbstractItemView;
+
 namespace quorvenex {
 
 // The in-place editor of a list's row texts. It never writes the edited text into the
 // model itself: the view's owner decides, once the editor has closed, whether to take it.
 //
 // EditStarting comes when an edit begins, before the editor exists. EditFinished comes once
-// per edit, after the editor has closed, with the text typed when the edit was ended with
-// Enter or by leaving the editor, or with nothing when it was cancelled with Escape. The
-// owner must connect to closeEditor after the view got this delegate (QAbstractItemView
-// connects in setItemDelegate), so the view has closed the editor first; see Attach.
+// per edit, after the editor has closed, however it closed: with the text typed when the
+// edit was ended with Enter, Tab or by leaving the editor (a click elsewhere, FinishEdit),
+// or with nothing when it was cancelled with Escape. The owner must connect to closeEditor
+// after the view got this delegate (QAbstractItemView connects in setItemDelegate), so the
+// view has closed the editor first; see Attach.
 class LabelEditDelegate : public FullTextDelegate {
   Q_OBJECT
 
@@ -24,7 +27,11 @@ class LabelEditDelegate : public FullTextDelegate {
   explicit LabelEditDelegate(QObject* parent = nullptr);
 
   // Makes this delegate `view`'s and connects the end of an edit, in that order.
-  void Attach(class QAbstractItemView* view);
+  void Attach(QAbstractItemView* view);
+
+  // Ends the edit open in `view`, if any, as Enter would: EditFinished has come when this
+  // returns. For a window that closes with an edit open.
+  void FinishEdit(QAbstractItemView* view);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
@@ -37,9 +44,10 @@ class LabelEditDelegate : public FullTextDelegate {
   void EditFinished(const QPersistentModelIndex& index, const std::optional<QString>& text);
 
  private:
-  void OnEditorClosed();
+  void OnEditorClosed(const QWidget* editor);
 
-  mutable bool active_ = false;
+  // The open edit's editor; null while none is open.
+  mutable const QWidget* editor_ = nullptr;
   mutable QPersistentModelIndex editing_;
   mutable std::optional<QString> committed_;
 };

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QStringList>
 #include <QTreeWidget>
 
 namespace quorvenex {
 
 // A window's list in report view: one column of texts under a header, every row showing the
-// window's picture, at most one selected row, a row's text edited in place by a click on
-// the selected row or F2.
+// window's picture. The current row is always the selected one, whatever key or click moved
+// it; a row's text is edited in place by F2 or by a click on the selected row's text (not its
+// picture or the blank part of the row; never by a double-click). Texts too long for the
+// column are cut in the middle, and a row's tooltip shows its whole text. The list is named,
+// for assistive technology, after its column header, and says which row is current when it
+// takes the focus.
 class ReportList : public QTreeWidget {
   Q_OBJECT
 
@@ -21,14 +26,41 @@ class ReportList : public QTreeWidget {
   // A row of `text` with the picture, editable in place; not yet in the list.
   QTreeWidgetItem* NewRow(const QString& text) const;
 
+  // Fills the list with `rows` in one model update and, as a list does when it is filled,
+  // selects the first row when none was current.
+  void Fill(const QList<QTreeWidgetItem*>& rows);
+
+  // Appends `row` and, once the events at hand are handled, scrolls it into view, leaving
+  // the selection as it was.
+  void AppendRow(QTreeWidgetItem* row);
+
+  // Removes `row`; the row that takes its place, or the new last row, becomes the selected
+  // one.
+  void RemoveRow(QTreeWidgetItem* row);
+
   // The selected row, or null when none is.
   QTreeWidgetItem* SelectedRow() const;
 
   // Every row's text, top row first.
   QStringList RowTexts() const;
 
+  // Where the text of the row at `index` is drawn, in viewport coordinates: the part of the
+  // row a click on which starts an edit.
+  QRect LabelRect(const QModelIndex& index) const;
+
+ protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
+  void SelectCurrent(const QModelIndex& current);
+  void AnnounceCurrentRow();
+
   QIcon picture_;
+  bool scroll_pending_ = false;
 };
 
 }  // namespace quorvenex

@@ -19,8 +19,9 @@ constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 QRect TwipsRect(int left, int top, int width, int height);
 
 // Places `window` where CenterOnScreen puts a window of its outer size on the screen that
-// `services` reports. Before a window is first shown its frame is not known yet, so the
-// outer size is then its client size.
+// `services` reports. Before a window is first shown its frame is not known yet: it is placed
+// by its client size then, and placed again by its outer size once the window manager has
+// framed it. `services` must outlive the window.
 void CenterWindowOnScreen(QWidget* window, DesktopServices& services);
 
 }  // namespace quorvenex

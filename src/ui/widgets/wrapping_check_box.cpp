@@ -3,6 +3,10 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvenex {
 
@@ -21,21 +25,57 @@ QRect WrappingCheckBox::TextRect() const {
                             QRect(left, 0, qMax(0, width() - left), height()));
 }
 
-int WrappingCheckBox::TextFlags() const {
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  int flags = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter) |
-              Qt::TextWordWrap | Qt::TextShowMnemonic;
-  if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) {
-    flags |= Qt::TextHideMnemonic;
+QSize WrappingCheckBox::LayOutText(QTextLayout& layout, int width) const {
+  // "&x" marks the mnemonic x, "&&" stands for "&".
+  QString shown;
+  int mnemonic = -1;
+  const QString marked = text();
+  for (qsizetype i = 0; i < marked.size(); ++i) {
+    if (marked[i] == u'&' && i + 1 < marked.size()) {
+      ++i;
+      if (marked[i] != u'&' && mnemonic < 0) mnemonic = static_cast<int>(shown.size());
+    }
+    shown.append(marked[i]);
   }
-  return flags;
+  layout.setText(shown);
+  layout.setFont(font());
+  QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
+  option.setTextDirection(layoutDirection());
+  // Between words where it can, inside a word too long for the line where it must.
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStyleOptionButton style_option;
+  initStyleOption(&style_option);
+  if (mnemonic >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, &style_option, this)) {
+    QTextLayout::FormatRange underline;
+    underline.start = mnemonic;
+    underline.length = 1;
+    underline.format.setFontUnderline(true);
+    layout.setFormats({underline});
+  }
+  qreal height = 0;
+  qreal widest = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return QSize(static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height)));
 }
 
 bool WrappingCheckBox::TextFits() const {
   const QRect area = TextRect();
-  const QRect needed = fontMetrics().boundingRect(area, TextFlags(), text());
+  QTextLayout layout;
+  const QSize needed = LayOutText(layout, area.width());
   return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+int WrappingCheckBox::HeightForText() const {
+  QTextLayout layout;
+  return std::max(LayOutText(layout, TextRect().width()).height(), sizeHint().height());
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {
@@ -51,13 +91,21 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
   painter.drawControl(QStyle::CE_CheckBox, indicator);
 
   const QRect area = TextRect();
-  const int flags = TextFlags();
-  painter.drawItemText(area, flags, option.palette, isEnabled(), text(), QPalette::WindowText);
+  QTextLayout layout;
+  const QSize needed = LayOutText(layout, area.width());
+  // Centred on the height, as the indicator is.
+  const QPoint origin(area.left(), area.top() + (area.height() - needed.height()) / 2);
+  painter.setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                      QPalette::WindowText));
+  layout.draw(&painter, origin);
 
   if (focused) {
     QStyleOptionFocusRect frame;
     frame.initFrom(this);
-    frame.rect = fontMetrics().boundingRect(area, flags, text()).adjusted(-1, 0, 1, 0) & rect();
+    const int x =
+        layoutDirection() == Qt::RightToLeft ? area.right() + 1 - needed.width() : area.left();
+    frame.rect =
+        QRect(x, origin.y(), needed.width(), needed.height()).adjusted(-1, 0, 1, 0) & rect();
     frame.backgroundColor = palette().color(QPalette::Window);
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
   }

@@ -4,11 +4,14 @@
 #include <QRect>
 #include <QString>
 
+class QTextLayout;
+
 namespace quorvenex {
 
 // A check box whose text wraps onto further lines where it does not fit beside the
-// indicator, as check box texts do on other desktops; the indicator stays centred on the
-// height. The mnemonic, a click on the text and the focus frame work as on a QCheckBox.
+// indicator, as check box texts do on other desktops (inside a word too long for a line); the
+// indicator stays centred on the height. The mnemonic, a click on the text and the focus frame work
+// as on a QCheckBox.
 class WrappingCheckBox : public QCheckBox {
   Q_OBJECT
 
@@ -21,13 +24,18 @@ class WrappingCheckBox : public QCheckBox {
   // Whether the wrapped text fits TextRect() at the current font.
   bool TextFits() const;
 
+  // The box's height that shows the whole wrapped text at its width and current font.
+  int HeightForText() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   // The whole box toggles, text included.
   bool hitButton(const QPoint& pos) const override;
 
  private:
-  int TextFlags() const;
+  // Lays the text out in lines `width` wide, the mnemonic underlined where the style shows
+  // mnemonics; returns the size it takes.
+  QSize LayOutText(QTextLayout& layout, int width) const;
 };
 
 }  // namespace quorvenex

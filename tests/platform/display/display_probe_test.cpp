@@ -1,60 +1,30 @@
+// Whether a display answers: the platform the user chose, X servers and Wayland compositors
+// that answer, refuse or accept and never answer (a socket of the test's own), and where
+// Qt's wayland plugin is looked for.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <memory>
+#include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
+#include "environment_guard.h"
+#include "fake_display_server.h"
 #include "platform/display/display_probe.h"
+#include "test_files.h"
+#include "xvfb_server.h"
 
-using quorvenex::DisplayProbe;
+namespace display_probe = quorvenex::display_probe;
+using namespace quorvenex::testing;
 
-Q_DECLARE_METATYPE(DisplayProbe::Use)
+Q_DECLARE_METATYPE(display_probe::Use)
 
 namespace {
 
 const char* const kVariables[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
-                                  "XDG_RUNTIME_DIR"};
-
-// Sets `name`, or unsets it when `value` is null.
-void SetVariable(const char* name, const QByteArray& value) {
-  if (value.isNull()) {
-    qunsetenv(name);
-  } else {
-    qputenv(name, value);
-  }
-}
-
-// A Unix socket at `path`: listening, or, when `listen` is false, left behind by a server
-// that has gone.
-class Socket {
- public:
-  Socket(const QByteArray& path, bool listen) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-          (!listen || ::listen(fd_, 1) == 0);
-    if (!listen) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  int fd_ = -1;
-  bool ok_ = false;
-};
+                                  "XDG_RUNTIME_DIR", "QT_PLUGIN_PATH"};
 
 }  // namespace
 
@@ -62,34 +32,37 @@ class DisplayProbeTest : public QObject {
   Q_OBJECT
 
  private:
-  QByteArray saved_[4];
-  bool was_set_[4] = {};
+  // Every case starts with none of kVariables set, and ends with them as they were.
+  std::vector<std::unique_ptr<EnvironmentGuard>> unset_;
   std::unique_ptr<QTemporaryDir> dir_;
+  XvfbServer xvfb_;
+  QByteArray xvfb_display_;  // ":<n>" of the running Xvfb; empty without one
 
  private Q_SLOTS:
+  void initTestCase() {
+    // An X server of the test's own; skipped where Xvfb is not installed.
+    if (!XvfbServer::Installed()) return;
+    QVERIFY(xvfb_.Start());
+    xvfb_display_ = xvfb_.display();
+  }
+
   void init() {
-    for (int i = 0; i < 4; ++i) {
-      was_set_[i] = qEnvironmentVariableIsSet(kVariables[i]);
-      saved_[i] = qgetenv(kVariables[i]);
-      qunsetenv(kVariables[i]);
+    for (const char* name : kVariables) {
+      unset_.push_back(std::make_unique<EnvironmentGuard>(name, QByteArray()));
     }
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }
 
-  void cleanup() {
-    for (int i = 0; i < 4; ++i) {
-      SetVariable(kVariables[i], was_set_[i] ? saved_[i] : QByteArray());
-    }
-  }
+  void cleanup() { unset_.clear(); }
 
   // A platform the user chose is trusted, except that a box nobody could see counts as no
   // display.
   void userPlatform_data() {
     QTest::addColumn<QByteArray>("platform");
-    QTest::addColumn<DisplayProbe::Use>("use");
+    QTest::addColumn<display_probe::Use>("use");
     QTest::addColumn<bool>("available");
-    using Use = DisplayProbe::Use;
+    using Use = display_probe::Use;
     QTest::newRow("offscreen, window") << QByteArray("offscreen") << Use::kWindow << true;
     QTest::newRow("offscreen, message") << QByteArray("offscreen") << Use::kMessage << false;
     QTest::newRow("offscreen with options, message")
@@ -103,36 +76,77 @@ class DisplayProbeTest : public QObject {
 
   void userPlatform() {
     QFETCH(QByteArray, platform);
-    QFETCH(DisplayProbe::Use, use);
+    QFETCH(display_probe::Use, use);
     QFETCH(bool, available);
     qputenv("QT_QPA_PLATFORM", platform);
-    const DisplayProbe::Choice choice = DisplayProbe::Probe(use);
+    const display_probe::Choice choice = display_probe::Probe(use);
     QCOMPARE(choice.available, available);
     QCOMPARE(choice.platform, QByteArray());  // left to QT_QPA_PLATFORM
   }
 
-  void nothingAnswers() {
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kWindow).available);
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kMessage).available);
+  void nothingNamed() {
+    QVERIFY(!display_probe::Probe(display_probe::Use::kWindow).available);
+    QVERIFY(!display_probe::Probe(display_probe::Use::kMessage).available);
+  }
 
-    // An X display where no server runs.
-    int number = 90;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) ++number;
-    qputenv("DISPLAY", ":" + QByteArray::number(number));
-    QVERIFY(!DisplayProbe::X11Answers());
-    QVERIFY(!DisplayProbe::Probe(DisplayProbe::Use::kWindow).available);
+  void x11_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("nothing listens") << "none" << false;
+    // Without a bound the probe would wait here for ever.
+    QTest::newRow("accepts and never answers") << "silent" << false;
+    QTest::newRow("malformed DISPLAY") << "malformed" << false;
+    QTest::newRow("over TCP, accepts and never answers") << "silent-tcp" << false;
+    QTest::newRow("Xvfb") << "xvfb" << true;
+  }
+
+  void x11() {
+    QFETCH(QString, server);
+    QFETCH(bool, answers);
+    std::unique_ptr<FakeDisplayServer> silent;
+    QByteArray display;
+    if (server == QLatin1String("none") || server == QLatin1String("silent")) {
+      const int number = FreeX11DisplayNumber(server == QLatin1String("none") ? 90 : 190);
+      display = ':' + QByteArray::number(number);
+      if (server == QLatin1String("silent")) {
+        silent = std::make_unique<FakeDisplayServer>(X11SocketPath(number), true,
+                                                     FakeDisplayServer::Answer::kSilent);
+        QVERIFY(silent->ok());
+      }
+    } else if (server == QLatin1String("silent-tcp")) {
+      // Display n listens on TCP port 6000 + n.
+      for (int number = 40; !silent || !silent->ok(); ++number) {
+        silent = std::make_unique<FakeDisplayServer>(static_cast<quint16>(6000 + number));
+        display = "127.0.0.1:" + QByteArray::number(number);
+      }
+    } else if (server == QLatin1String("malformed")) {
+      display = "no display here";
+    } else {
+      if (xvfb_display_.isEmpty()) QSKIP("Xvfb is not installed");
+      display = xvfb_display_;
+    }
+    qputenv("DISPLAY", display);
+
+    QCOMPARE(display_probe::X11Answers(), answers);
+    const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kMessage);
+    QCOMPARE(choice.available, answers);
+    QCOMPARE(choice.platform, answers ? QByteArray("xcb") : QByteArray());
   }
 
   void wayland_data() {
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<bool>("runtime_dir");
-    QTest::addColumn<int>("server");  // 0 none, 1 listening, 2 gone, leaving its socket
+    QTest::addColumn<int>("server");  // -1 none, else a FakeDisplayServer::Answer
     QTest::addColumn<bool>("answers");
-    QTest::newRow("absolute, listening") << true << false << 1 << true;
-    QTest::newRow("relative, listening") << false << true << 1 << true;
-    QTest::newRow("relative, no runtime dir") << false << false << 1 << false;
-    QTest::newRow("no socket") << true << false << 0 << false;
-    QTest::newRow("server gone") << true << false << 2 << false;
+    const int silent = static_cast<int>(FakeDisplayServer::Answer::kSilent);
+    const int answering = static_cast<int>(FakeDisplayServer::Answer::kAnswers);
+    const int gone = static_cast<int>(FakeDisplayServer::Answer::kGone);
+    QTest::newRow("absolute, answering") << true << false << answering << true;
+    QTest::newRow("relative, answering") << false << true << answering << true;
+    QTest::newRow("relative, no runtime dir") << false << false << answering << false;
+    QTest::newRow("no socket") << true << false << -1 << false;
+    QTest::newRow("server gone") << true << false << gone << false;
+    QTest::newRow("accepts and never answers") << true << false << silent << false;
   }
 
   void wayland() {
@@ -141,19 +155,83 @@ class DisplayProbeTest : public QObject {
     QFETCH(int, server);
     QFETCH(bool, answers);
     const QByteArray folder = QFile::encodeName(dir_->path());
-    std::unique_ptr<Socket> socket;
-    if (server != 0) {
-      socket = std::make_unique<Socket>(folder + "/wayland-7", server == 1);
+    std::unique_ptr<FakeDisplayServer> socket;
+    if (server >= 0) {
+      socket = std::make_unique<FakeDisplayServer>(folder + "/wayland-7", false,
+                                                   static_cast<FakeDisplayServer::Answer>(server));
       QVERIFY(socket->ok());
     }
     qputenv("WAYLAND_DISPLAY", absolute ? folder + "/wayland-7" : QByteArray("wayland-7"));
     if (runtime_dir) qputenv("XDG_RUNTIME_DIR", folder);
+    // A wayland plugin of our own, so that the outcome does not depend on what is installed.
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("plugins/platforms")));
+    QVERIFY(WriteFile(dir_->filePath(QStringLiteral("plugins/platforms/libqwayland-egl.so")), ""));
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(dir_->filePath(QStringLiteral("plugins"))));
 
-    QCOMPARE(DisplayProbe::WaylandAnswers(), answers);
-    const DisplayProbe::Choice choice = DisplayProbe::Probe(DisplayProbe::Use::kWindow);
-    const bool usable = answers && DisplayProbe::HaveWaylandPlugin();
-    QCOMPARE(choice.available, usable);
-    QCOMPARE(choice.platform, usable ? QByteArray("wayland") : QByteArray());
+    QCOMPARE(display_probe::WaylandAnswers(), answers);
+    const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kWindow);
+    QCOMPARE(choice.available, answers);
+    QCOMPARE(choice.platform, answers ? QByteArray("wayland") : QByteArray());
+  }
+
+  // A display that let the time pass stays none for the process: the notices after the
+  // first do not wait for it again, even when it has come to life meanwhile.
+  void silentDisplayIsRemembered() {
+    const QByteArray path = QFile::encodeName(dir_->path()) + "/wayland-late";
+    qputenv("WAYLAND_DISPLAY", path);
+    {
+      const FakeDisplayServer silent(path, false, FakeDisplayServer::Answer::kSilent);
+      QVERIFY(silent.ok());
+      QVERIFY(!display_probe::WaylandAnswers());
+    }
+    QVERIFY(QFile::remove(QFile::decodeName(path)));
+    const FakeDisplayServer answering(path, false, FakeDisplayServer::Answer::kAnswers);
+    QVERIFY(answering.ok());
+    QVERIFY(!display_probe::WaylandAnswers());
+
+    // Another display is asked afresh.
+    const QByteArray other = QFile::encodeName(dir_->path()) + "/wayland-other";
+    const FakeDisplayServer other_server(other, false, FakeDisplayServer::Answer::kAnswers);
+    QVERIFY(other_server.ok());
+    qputenv("WAYLAND_DISPLAY", other);
+    QVERIFY(display_probe::WaylandAnswers());
+  }
+
+  void waylandPlugin_data() {
+    QTest::addColumn<QStringList>("files");  // below the temporary folder
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("in the second folder")
+        << QStringList{"b/platforms/libqwayland-generic.so"} << QStringList{"a", "b"} << true;
+    QTest::newRow("only other platforms")
+        << QStringList{"a/platforms/libqxcb.so", "a/platforms/libqoffscreen.so"} << QStringList{"a"}
+        << false;
+    QTest::newRow("not in platforms/")
+        << QStringList{"a/libqwayland-egl.so"} << QStringList{"a"} << false;
+    QTest::newRow("in a folder not searched")
+        << QStringList{"c/platforms/libqwayland-egl.so"} << QStringList{"a", "b"} << false;
+    QTest::newRow("no folders") << QStringList{} << QStringList{} << false;
+  }
+
+  void waylandPlugin() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, found);
+    for (const QString& file : files) {
+      const QString path = dir_->filePath(file);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QVERIFY(WriteFile(path, ""));
+    }
+    QStringList searched;
+    for (const QString& folder : folders) searched.append(dir_->filePath(folder));
+    QCOMPARE(display_probe::HaveWaylandPlugin(searched), found);
+  }
+
+  void pluginFoldersFollowQtPluginPath() {
+    qputenv("QT_PLUGIN_PATH", "/opt/one:/opt/two");
+    const QStringList folders = display_probe::PluginFolders();
+    QCOMPARE(folders.mid(0, 2), (QStringList{"/opt/one", "/opt/two"}));
+    QCOMPARE(folders.size(), 3);  // and Qt's own
   }
 };
 

@@ -1,9 +1,10 @@
 // The text of X11 start-up notification: ids, messages and their ClientMessage pieces.
 #include <QTest>
 
+#include "environment_guard.h"
 #include "platform/display/startup_notification.h"
 
-using quorvenex::StartupNotification;
+namespace startup_notification = quorvenex::startup_notification;
 
 using Pairs = QList<std::pair<QByteArray, QString>>;
 
@@ -17,6 +18,8 @@ class StartupNotificationTest : public QObject {
   void quotesValues();
   void cutsIntoClientMessages_data();
   void cutsIntoClientMessages();
+  void handsTheIdOn_data();
+  void handsTheIdOn();
 };
 
 void StartupNotificationTest::makesIds_data() {
@@ -41,7 +44,7 @@ void StartupNotificationTest::makesIds() {
   QFETCH(QByteArray, id);
 
   const QByteArray made =
-      StartupNotification::MakeId(QStringLiteral("quorvenex"), 4242, host, program, 7, 123456);
+      startup_notification::MakeId(QStringLiteral("quorvenex"), 4242, host, program, 7, 123456);
   QCOMPARE(made, id);
   QCOMPARE(made.count("_TIME"), 1);
 }
@@ -68,7 +71,7 @@ void StartupNotificationTest::quotesValues() {
   QFETCH(Pairs, pairs);
   QFETCH(QByteArray, message);
 
-  QCOMPARE(StartupNotification::Message("new", pairs), message);
+  QCOMPARE(startup_notification::Message("new", pairs), message);
 }
 
 void StartupNotificationTest::cutsIntoClientMessages_data() {
@@ -88,13 +91,41 @@ void StartupNotificationTest::cutsIntoClientMessages() {
 
   QByteArray message;
   for (int i = 0; i < length; ++i) message += static_cast<char>('a' + i % 26);
-  const QList<StartupNotification::Chunk> pieces = StartupNotification::Chunks(message);
+  const QList<startup_notification::Chunk> pieces = startup_notification::Chunks(message);
   QCOMPARE(pieces.size(), chunks);
   QByteArray joined;
-  for (const StartupNotification::Chunk& piece : pieces) joined.append(piece.data(), 20);
+  for (const startup_notification::Chunk& piece : pieces) joined.append(piece.data(), 20);
   // The message, its NUL, then NULs to the end of the last piece.
   QCOMPARE(joined.left(length), message);
   QCOMPARE(joined.mid(length), QByteArray(chunks * 20 - length, '\0'));
+}
+
+void StartupNotificationTest::handsTheIdOn_data() {
+  QTest::addColumn<QByteArray>("wayland_display");  // null: unset
+  QTest::addColumn<QByteArray>("session_type");
+  QTest::addColumn<QList<QByteArray>>("entries");
+
+  const QByteArray unset;
+  const QList<QByteArray> x11{"DESKTOP_STARTUP_ID=quorvenex-1-box-xterm-1_TIME5"};
+  const QList<QByteArray> both =
+      x11 + QList<QByteArray>{"XDG_ACTIVATION_TOKEN=quorvenex-1-box-xterm-1_TIME5"};
+  QTest::newRow("X11 session") << unset << QByteArray("x11") << x11;
+  QTest::newRow("nothing said") << unset << unset << x11;
+  QTest::newRow("empty WAYLAND_DISPLAY") << QByteArray("") << QByteArray("tty") << x11;
+  QTest::newRow("WAYLAND_DISPLAY set") << QByteArray("wayland-0") << unset << both;
+  QTest::newRow("Wayland session type") << unset << QByteArray("wayland") << both;
+}
+
+void StartupNotificationTest::handsTheIdOn() {
+  QFETCH(QByteArray, wayland_display);
+  QFETCH(QByteArray, session_type);
+  QFETCH(QList<QByteArray>, entries);
+
+  const quorvenex::testing::EnvironmentGuard display("WAYLAND_DISPLAY", wayland_display);
+  const quorvenex::testing::EnvironmentGuard type("XDG_SESSION_TYPE", session_type);
+  const QList<QByteArray> got =
+      startup_notification::TokenEnvironment("quorvenex-1-box-xterm-1_TIME5");
+  QCOMPARE(got, entries);
 }
 
 QTEST_APPLESS_MAIN(StartupNotificationTest)

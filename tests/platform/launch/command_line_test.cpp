@@ -6,11 +6,13 @@
 
 #include <memory>
 
+#include "environment_guard.h"
 #include "platform/launch/command_line.h"
+#include "platform/launch/program_lookup.h"
 #include "test_files.h"
 
-using quorvenex::CommandLine;
 using quorvenex::ParsedCommand;
+namespace command_line = quorvenex::command_line;
 using namespace quorvenex::testing;
 
 namespace {
@@ -29,15 +31,14 @@ class CommandLineTest : public QObject {
   void cleanup();
   void parse_data();
   void parse();
-  void findInPath_data();
-  void findInPath();
+  void findProgram_data();
+  void findProgram();
 
  private:
   QString At(QString text) const { return text.replace(QLatin1Char('@'), dir_->path()); }
 
   std::unique_ptr<QTemporaryDir> dir_;
-  QByteArray saved_path_;
-  bool path_was_set_ = false;
+  std::unique_ptr<EnvironmentGuard> path_;
   QString saved_cwd_;
 };
 
@@ -58,24 +59,24 @@ void CommandLineTest::initTestCase() {
   QVERIFY(WriteFile(At(QStringLiteral("@/noexec/other")), kScript, kPlainFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/bin/other")), kScript, kExecutableFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/cwd/cwdonly")), kScript, kExecutableFile));
+  // Planted in the working folder to stand in for "tool" with an argument, and for a
+  // relative path.
+  QVERIFY(root.mkpath(QStringLiteral("cwd/tool /etc")));
+  QVERIFY(WriteFile(At(QStringLiteral("@/cwd/tool /etc/hostname")), kScript, kExecutableFile));
+  QVERIFY(root.mkpath(QStringLiteral("cwd/sub")));
+  QVERIFY(WriteFile(At(QStringLiteral("@/cwd/sub/prog")), kScript, kExecutableFile));
 }
 
 // Every case runs with a PATH of the fixture's own and in a current folder that holds an
 // executable file PATH does not know.
 void CommandLineTest::init() {
-  path_was_set_ = qEnvironmentVariableIsSet("PATH");
-  saved_path_ = qgetenv("PATH");
+  path_ = std::make_unique<EnvironmentGuard>("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
   saved_cwd_ = QDir::currentPath();
-  qputenv("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
   QVERIFY(QDir::setCurrent(At(QStringLiteral("@/cwd"))));
 }
 
 void CommandLineTest::cleanup() {
-  if (path_was_set_) {
-    qputenv("PATH", saved_path_);
-  } else {
-    qunsetenv("PATH");
-  }
+  path_.reset();
   QDir::setCurrent(saved_cwd_);
 }
 
@@ -112,8 +113,16 @@ void CommandLineTest::parse_data() {
   QTest::newRow("missing path is the first word")
       << "@/missing/prog a b" << true << "@/missing/prog"
       << "@/missing/prog" << QStringList{"a", "b"};
-  QTest::newRow("relative path with a slash") << "./cwdonly x" << true << "./cwdonly"
-                                              << "./cwdonly" << QStringList{"x"};
+  // Only absolute paths name files: nothing planted in the working folder runs.
+  QTest::newRow("relative path with a slash is refused") << "./cwdonly x" << false << "./cwdonly"
+                                                         << "" << QStringList{"x"};
+  QTest::newRow("relative path in a folder is refused") << "sub/prog x" << false << "sub/prog"
+                                                        << "" << QStringList{"x"};
+  QTest::newRow("quoted relative path is refused") << "\"sub/prog\" x" << false << "sub/prog"
+                                                   << "" << QStringList{"x"};
+  QTest::newRow("whole text as a relative path is no file")
+      << "tool /etc/hostname" << true << "tool"
+      << "@/bin/tool" << QStringList{"/etc/hostname"};
   QTest::newRow("bare word from PATH") << "tool a 'b c'" << true << "tool"
                                        << "@/bin/tool" << QStringList{"a", "b c"};
   QTest::newRow("bare word only in the current folder") << "cwdonly x" << false << "cwdonly"
@@ -156,7 +165,7 @@ void CommandLineTest::parse() {
   QFETCH(QString, executable);
   QFETCH(QStringList, arguments);
 
-  const ParsedCommand parsed = CommandLine::Parse(At(text));
+  const ParsedCommand parsed = command_line::Parse(At(text));
   QCOMPARE(parsed.ok, ok);
   QCOMPARE(parsed.error.isEmpty(), ok);
   QCOMPARE(parsed.program, At(program));
@@ -164,7 +173,7 @@ void CommandLineTest::parse() {
   QCOMPARE(parsed.arguments, arguments);
 }
 
-void CommandLineTest::findInPath_data() {
+void CommandLineTest::findProgram_data() {
   QTest::addColumn<QString>("path");  // "<unset>" unsets PATH
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");
@@ -195,7 +204,7 @@ void CommandLineTest::findInPath_data() {
                                                         << "<standard>";
 }
 
-void CommandLineTest::findInPath() {
+void CommandLineTest::findProgram() {
   QFETCH(QString, path);
   QFETCH(QString, name);
   QFETCH(QString, expected);
@@ -205,7 +214,9 @@ void CommandLineTest::findInPath() {
   } else {
     qputenv("PATH", At(path).toLocal8Bit());
   }
-  const QString found = CommandLine::FindInPath(name);
+  const quorvenex::ProgramLookup lookup = quorvenex::FindProgram(name);
+  QCOMPARE(lookup.error.isEmpty(), !lookup.path.isEmpty());
+  const QString found = lookup.path;
   if (expected == QLatin1String("<standard>")) {
     const QStringList standard{"/usr/local/bin/sh", "/usr/bin/sh", "/bin/sh"};
     QVERIFY2(standard.contains(found), qPrintable(found));

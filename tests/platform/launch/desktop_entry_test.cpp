@@ -1,5 +1,6 @@
-// Desktop entry files as batch items: reading the file, expanding Exec, the checks before a
-// start, and real starts of .desktop items.
+// Desktop entry files as batch items: one table of entries and items with the starts they
+// stand for (argument vectors, file run, working folder) or the reason they are refused; the
+// translated name; and real starts of .desktop items through the recording probe.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,36 +11,26 @@
 
 #include <memory>
 
+#include "environment_guard.h"
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/process_launcher.h"
 #include "probe_record.h"
 #include "test_files.h"
 
 using quorvenex::DesktopEntry;
-using quorvenex::DesktopLaunch;
-using quorvenex::ExecFields;
-using quorvenex::ExpandedExec;
-using quorvenex::ProcessLauncher;
+using quorvenex::PlannedStart;
 using quorvenex::StartResult;
 using namespace quorvenex::testing;
+namespace process_launcher = quorvenex::process_launcher;
 
 namespace {
 
 const QString kProbe = QStringLiteral(QUORVENEX_PROBE);
 
-// Sets PATH for one scope.
-class PathGuard {
- public:
-  explicit PathGuard(const QString& path) : saved_(qgetenv("PATH")) {
-    qputenv("PATH", path.toLocal8Bit());
-  }
-  ~PathGuard() { qputenv("PATH", saved_); }
-  PathGuard(const PathGuard&) = delete;
-  PathGuard& operator=(const PathGuard&) = delete;
-
- private:
-  QByteArray saved_;
-};
+// An application entry named "My App" with the icon "app-icon" and `lines` after.
+QByteArray App(const QByteArray& lines) {
+  return "[Desktop Entry]\nType=Application\nName=My App\nIcon=app-icon\n" + lines;
+}
 
 }  // namespace
 
@@ -48,14 +39,16 @@ class DesktopEntryTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase();
-  void readsOnlyDesktopEntries_data();
-  void readsOnlyDesktopEntries();
-  void expandsExec_data();
-  void expandsExec();
-  void checksBeforeStarting_data();
-  void checksBeforeStarting();
+  void init();
+  void cleanup();
+  void plansStarts_data();
+  void plansStarts();
+  void translatesTheName_data();
+  void translatesTheName();
   void describesTheStart();
   void startsTheApplicationInItsFolder();
+  void startsOncePerFile();
+  void argumentsKeepTheirBytes();
   void startsOrFailsByContent_data();
   void startsOrFailsByContent();
 
@@ -63,326 +56,478 @@ class DesktopEntryTest : public QObject {
   QString At(QString text) const {
     return text.replace(QLatin1Char('@'), dir_->path()).replace(QStringLiteral("$PROBE"), kProbe);
   }
+  QByteArray At(const QByteArray& text) const { return At(QString::fromUtf8(text)).toUtf8(); }
 
   std::unique_ptr<QTemporaryDir> dir_;
+  QString saved_cwd_;
 };
 
 void DesktopEntryTest::initTestCase() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   QDir root(dir_->path());
-  for (const char* folder : {"bin", "plain", "xterm", "entries", "work dir", "out"}) {
+  for (const char* folder : {"bin", "plain", "xterm", "entries", "work dir", "out", "cwd"}) {
     QVERIFY(root.mkpath(QString::fromLatin1(folder)));
   }
   const QByteArray script = "#!/bin/sh\nexit 0\n";
-  QVERIFY(WriteFile(At("@/bin/tool"), script, kExecutableFile));
-  QVERIFY(WriteFile(At("@/bin/x-terminal-emulator"), script, kExecutableFile));
-  QVERIFY(WriteFile(At("@/bin/xterm"), script, kExecutableFile));
-  QVERIFY(WriteFile(At("@/plain/tool"), script, kExecutableFile));
-  QVERIFY(WriteFile(At("@/plain/notexec"), script, kPlainFile));
-  QVERIFY(WriteFile(At("@/xterm/xterm"), script, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/bin/tool")), script, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/bin/x-terminal-emulator")), script, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/bin/xterm")), script, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/plain/tool")), script, kExecutableFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/plain/notexec")), script, kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/xterm/xterm")), script, kExecutableFile));
 
   const QByteArray probe = kProbe.toUtf8();
-  QVERIFY(WriteFile(At("@/entries/My App.desktop"),
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/My App.desktop")),
                     "# A hand-written entry\n\n[Desktop Entry]\nType=Application\nName=My App\n"
                     "Exec=\"" +
-                        probe + "\" --first %F --last\nPath=" + At("@/work dir").toUtf8() +
+                        probe + "\" --first %F --last\nPath=" + At(QByteArray("@/work dir")) +
                         "\n\n[Desktop Action other]\nExec=/nonexistent\n",
                     kPlainFile));
-  // Named like an entry, but a program: the content decides.
-  QVERIFY(WriteFile(At("@/entries/run.desktop"), script, kExecutableFile));
-  QVERIFY(WriteFile(At("@/entries/notes.desktop"), "just some notes\n", kPlainFile));
-  QVERIFY(WriteFile(At("@/entries/hidden.desktop"),
-                    "[Desktop Entry]\nType=Application\nExec=" + probe + "\nHidden=true\n",
-                    kPlainFile));
-  QVERIFY(WriteFile(At("@/entries/link.desktop"),
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/each.desktop")),
+                    App("Exec=" + probe + " --file %f\n"), kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/bytes.desktop")),
+                    App("Exec=" + probe + " caf\xe9 \"\xff\xfe\" na\xc3\xafve\n"), kPlainFile));
+  // Named like an entry, but a program or a script: never run as one.
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/run.desktop")), script, kExecutableFile));
+  QVERIFY(
+      WriteFile(At(QStringLiteral("@/entries/notes.desktop")), "just some notes\n", kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/hidden.desktop")),
+                    App("Exec=" + probe + "\nHidden=true\n"), kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/link.desktop")),
                     "[Desktop Entry]\nType=Link\nURL=https://example.org/\n", kPlainFile));
-  QVERIFY(WriteFile(At("@/entries/missing.desktop"),
-                    "[Desktop Entry]\nType=Application\nExec=/nonexistent/program %f\n",
-                    kPlainFile));
-  QVERIFY(WriteFile(At("@/entries/nofolder.desktop"),
-                    "[Desktop Entry]\nType=Application\nExec=" + probe +
-                        "\nPath=" + At("@/no such folder").toUtf8() + "\n",
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/missing.desktop")),
+                    App("Exec=/nonexistent/program %f\n"), kPlainFile));
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/nofolder.desktop")),
+                    App("Exec=" + probe + "\nPath=" + At(QByteArray("@/no such folder")) + "\n"),
                     kPlainFile));
 }
 
-void DesktopEntryTest::readsOnlyDesktopEntries_data() {
-  QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<bool>("entry");
-  QTest::addColumn<QString>("exec");
-
-  QTest::newRow("first group") << QByteArray("[Desktop Entry]\nExec=a\n") << true << "a";
-  QTest::newRow("comments and blank lines first, blanks around =")
-      << QByteArray("# by hand\n\n  \n[Desktop Entry]\nExec = a b \n") << true << "a b";
-  QTest::newRow("CRLF line ends") << QByteArray("[Desktop Entry]\r\nExec=a\r\n") << true << "a";
-  QTest::newRow("keys of later groups are not the entry's")
-      << QByteArray("[Desktop Entry]\nName=A\n[Desktop Action x]\nExec=b\n") << true << "";
-  QTest::newRow("a repeated key keeps its first value")
-      << QByteArray("[Desktop Entry]\nExec=a\nExec=b\n") << true << "a";
-  QTest::newRow("localized keys are other keys")
-      << QByteArray("[Desktop Entry]\nExec[de]=x\nExec=a\n") << true << "a";
-  QTest::newRow("another group first")
-      << QByteArray("[Desktop Action new]\nExec=x\n[Desktop Entry]\nExec=a\n") << false << "";
-  QTest::newRow("no group") << QByteArray("Exec=a\n") << false << "";
-  QTest::newRow("a script") << QByteArray("#!/bin/sh\nexec a\n") << false << "";
-  QTest::newRow("empty") << QByteArray() << false << "";
+// Every case runs in a working folder of its own, which relative file names are relative to.
+void DesktopEntryTest::init() {
+  saved_cwd_ = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(At(QStringLiteral("@/cwd"))));
 }
 
-void DesktopEntryTest::readsOnlyDesktopEntries() {
-  QFETCH(QByteArray, text);
-  QFETCH(bool, entry);
-  QFETCH(QString, exec);
+void DesktopEntryTest::cleanup() { QDir::setCurrent(saved_cwd_); }
 
-  const std::optional<DesktopEntry> parsed = DesktopEntry::Parse(text);
-  QCOMPARE(parsed.has_value(), entry);
-  if (parsed) QCOMPARE(parsed->Value(QStringLiteral("Exec")), exec);
-}
+void DesktopEntryTest::plansStarts_data() {
+  QTest::addColumn<QByteArray>("entry");   // the file, '@' for the test's folder
+  QTest::addColumn<QString>("arguments");  // the item's text after the entry's path
+  QTest::addColumn<QString>("path");       // PATH
+  QTest::addColumn<QString>("executable");
+  QTest::addColumn<QList<QStringList>>("starts");
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("error");  // a part of the reason; empty when it starts
 
-void DesktopEntryTest::expandsExec_data() {
-  QTest::addColumn<QString>("exec");  // as written in the file
-  QTest::addColumn<QStringList>("files");
-  QTest::addColumn<QString>("icon");
-  QTest::addColumn<QStringList>("argv");
-  QTest::addColumn<QString>("error");
-
-  const QStringList none;
-  QTest::newRow("words") << "/bin/app --flag  x" << none << ""
-                         << QStringList{"/bin/app", "--flag", "x"} << "";
+  using Starts = QList<QStringList>;
+  const Starts none;
+  const QString bin = QStringLiteral("@/bin");
+  const QString app = QStringLiteral("/bin/app");
+  // Exec's words and quoting.
+  QTest::newRow("words") << App("Exec=/bin/app --flag  x\n") << "" << bin << app
+                         << Starts{{"/bin/app", "--flag", "x"}} << ""
+                         << "";
   QTest::newRow("quoted program and argument")
-      << R"("/opt/My App/run" "two words" x)" << none << ""
-      << QStringList{"/opt/My App/run", "two words", "x"} << "";
+      << App(R"(Exec="/opt/My App/run" "two words" x)"
+             "\n")
+      << "" << bin << "/opt/My App/run" << Starts{{"/opt/My App/run", "two words", "x"}} << ""
+      << "";
   // In the file, \\ stands for one backslash before the quoting is undone: "\\\\" is one.
   QTest::newRow("escapes inside quotes")
-      << R"(/bin/app "say \"hi\"" "\$HOME" "\`id\`" "back\\\\slash" "a\\b")" << none << ""
-      << QStringList{"/bin/app", "say \"hi\"", "$HOME", "`id`", "back\\slash", "a\\b"} << "";
+      << App(R"(Exec=/bin/app "say \"hi\"" "\$HOME" "\`id\`" "back\\\\slash" "a\\b")"
+             "\n")
+      << "" << bin << app
+      << Starts{{"/bin/app", "say \"hi\"", "$HOME", "`id`", "back\\slash", "a\\b"}} << ""
+      << "";
   QTest::newRow("empty quoted argument")
-      << R"(/bin/app "" x)" << none << "" << QStringList{"/bin/app", "", "x"} << "";
+      << App("Exec=/bin/app \"\" x\n") << "" << bin << app << Starts{{"/bin/app", "", "x"}} << ""
+      << "";
   QTest::newRow("string escapes come before the splitting")
-      << R"(/bin/app a\sb\tc)" << none << "" << QStringList{"/bin/app", "a", "b", "c"} << "";
+      << App(R"(Exec=/bin/app a\sb\tc)"
+             "\n")
+      << "" << bin << app << Starts{{"/bin/app", "a", "b", "c"}} << ""
+      << "";
   QTest::newRow("single quotes as a shell has them")
-      << "sh -c 'echo \"$1\"' x" << none << "" << QStringList{"sh", "-c", "echo \"$1\"", "x"} << "";
-  QTest::newRow("%% is a percent sign") << "/bin/app 100%% --rate=5%%" << none << ""
-                                        << QStringList{"/bin/app", "100%", "--rate=5%"} << "";
+      << App("Exec=/bin/sh -c 'echo \"$1\"' x\n") << "" << bin << "/bin/sh"
+      << Starts{{"/bin/sh", "-c", "echo \"$1\"", "x"}} << ""
+      << "";
+  QTest::newRow("%% is a percent sign") << App("Exec=/bin/app 100%% --rate=5%%\n") << "" << bin
+                                        << app << Starts{{"/bin/app", "100%", "--rate=5%"}} << ""
+                                        << "";
+
+  // Files for the field codes; relative ones are made absolute against our folder.
   QTest::newRow("%f without files is dropped")
-      << "/bin/app %f --end" << none << "" << QStringList{"/bin/app", "--end"} << "";
-  QTest::newRow("%f takes the first file")
-      << "/bin/app %f" << QStringList{"a b", "c"} << "" << QStringList{"/bin/app", "a b"} << "";
-  QTest::newRow("%u takes the first file")
-      << "/bin/app %u" << QStringList{"a", "c"} << "" << QStringList{"/bin/app", "a"} << "";
-  QTest::newRow("%F takes every file")
-      << "/bin/app -o %F --end" << QStringList{"a", "b c", "d"} << ""
-      << QStringList{"/bin/app", "-o", "a", "b c", "d", "--end"} << "";
-  QTest::newRow("%U without files") << "/bin/app %U" << none << "" << QStringList{"/bin/app"} << "";
-  QTest::newRow("code inside an argument") << "/bin/app --file=%f" << QStringList{"a", "b"} << ""
-                                           << QStringList{"/bin/app", "--file=a"} << "";
-  QTest::newRow("code inside an argument, no file")
-      << "/bin/app --file=%f" << none << "" << QStringList{"/bin/app", "--file="} << "";
+      << App("Exec=/bin/app %f --end\n") << "" << bin << app << Starts{{"/bin/app", "--end"}} << ""
+      << "";
+  QTest::newRow("%f with one file") << App("Exec=/bin/app %f\n") << "/srv/a.txt" << bin << app
+                                    << Starts{{"/bin/app", "/srv/a.txt"}} << ""
+                                    << "";
+  QTest::newRow("%f starts once per file")
+      << App("Exec=/bin/app -o %f --end\n") << "/srv/a.txt 'b c.txt' d.txt" << bin << app
+      << Starts{{"/bin/app", "-o", "/srv/a.txt", "--end"},
+                {"/bin/app", "-o", "@/cwd/b c.txt", "--end"},
+                {"/bin/app", "-o", "@/cwd/d.txt", "--end"}}
+      << ""
+      << "";
+  QTest::newRow("%u starts once per file")
+      << App("Exec=/bin/app %u\n") << "a https://x.org/b" << bin << app
+      << Starts{{"/bin/app", "@/cwd/a"}, {"/bin/app", "https://x.org/b"}} << ""
+      << "";
+  QTest::newRow("%f inside an argument starts once per file")
+      << App("Exec=/bin/app --file=%f\n") << "a b" << bin << app
+      << Starts{{"/bin/app", "--file=@/cwd/a"}, {"/bin/app", "--file=@/cwd/b"}} << ""
+      << "";
+  QTest::newRow("%f inside an argument, no file") << App("Exec=/bin/app --file=%f\n") << "" << bin
+                                                  << app << Starts{{"/bin/app", "--file="}} << ""
+                                                  << "";
+  QTest::newRow("%F takes every file in one start")
+      << App("Exec=/bin/app -o %F --end\n") << "a 'b c' ../d" << bin << app
+      << Starts{{"/bin/app", "-o", "@/cwd/a", "@/cwd/b c", "@/d", "--end"}} << ""
+      << "";
+  QTest::newRow("%U without files")
+      << App("Exec=/bin/app %U\n") << "" << bin << app << Starts{{"/bin/app"}} << ""
+      << "";
+  QTest::newRow("%U keeps URLs") << App("Exec=/bin/app %U\n") << "mailto:me file:///a%20b" << bin
+                                 << app << Starts{{"/bin/app", "mailto:me", "file:///a%20b"}} << ""
+                                 << "";
+  QTest::newRow("%F gets file URLs as paths")
+      << App("Exec=/bin/app %F\n")
+      << "file:///srv/a%20b.txt file://localhost/srv/c file:/srv/d%25 'file:///e?x#y'" << bin << app
+      << Starts{{"/bin/app", "/srv/a b.txt", "/srv/c", "/srv/d%", "/e"}} << ""
+      << "";
+  QTest::newRow("%f refuses a URL that is no local file")
+      << App("Exec=/bin/app %f\n") << "a.txt https://example.org/b" << bin << "" << none << ""
+      << "https://example.org/b: not a local file";
+  QTest::newRow("%F refuses a file URL of another host")
+      << App("Exec=/bin/app %F\n") << "file://elsewhere.example/a" << bin << "" << none << ""
+      << "not a local file";
+  QTest::newRow("options stay as they are")
+      << App("Exec=/bin/app %U\n") << "--new-window x" << bin << app
+      << Starts{{"/bin/app", "--new-window", "@/cwd/x"}} << ""
+      << "";
   QTest::newRow("files are appended when Exec takes none")
-      << "/bin/app -x" << QStringList{"a", "b"} << "" << QStringList{"/bin/app", "-x", "a", "b"}
+      << App("Exec=/bin/app -x\n") << "a https://x.org" << bin << app
+      << Starts{{"/bin/app", "-x", "@/cwd/a", "https://x.org"}} << ""
       << "";
-  QTest::newRow("%i with an icon")
-      << "/bin/app %i" << none << "app-icon" << QStringList{"/bin/app", "--icon", "app-icon"} << "";
+
+  // The other field codes.
+  QTest::newRow("%i with an icon") << App("Exec=/bin/app %i\n") << "" << bin << app
+                                   << Starts{{"/bin/app", "--icon", "app-icon"}} << ""
+                                   << "";
   QTest::newRow("%i without an icon")
-      << "/bin/app %i -x" << none << "" << QStringList{"/bin/app", "-x"} << "";
-  QTest::newRow("%c and %k") << "/bin/app --title %c --entry=%k" << none << ""
-                             << QStringList{"/bin/app", "--title", "My App",
-                                            "--entry=/apps/my.desktop"}
+      << QByteArray("[Desktop Entry]\nType=Application\nExec=/bin/app %i -x\n") << "" << bin << app
+      << Starts{{"/bin/app", "-x"}} << ""
+      << "";
+  QTest::newRow("%c and %k") << App("Exec=/bin/app --title %c --entry=%k\n") << "" << bin << app
+                             << Starts{{"/bin/app", "--title", "My App", "--entry=@/cwd/e.desktop"}}
+                             << ""
                              << "";
-  QTest::newRow("codes in quotes") << R"(/bin/app "%c: %f")" << QStringList{"a"} << ""
-                                   << QStringList{"/bin/app", "My App: a"} << "";
+  QTest::newRow("codes in quotes") << App(R"(Exec=/bin/app "%c: %f")"
+                                          "\n")
+                                   << "/a" << bin << app << Starts{{"/bin/app", "My App: /a"}} << ""
+                                   << "";
   QTest::newRow("deprecated codes are dropped")
-      << "/bin/app %d %D %n %N %v %m -x%m" << none << "" << QStringList{"/bin/app", "-x"} << "";
-  QTest::newRow("unknown code") << "/bin/app %x" << none << "" << none << "unknown field code %x";
-  QTest::newRow("lone percent sign")
-      << "/bin/app 50%" << none << "" << none << "unknown field code";
-  QTest::newRow("unclosed quote") << R"(/bin/app "open)" << none << "" << none << "unclosed quote";
-  QTest::newRow("nothing but a code") << "%f %i" << none << "" << none << "names no program";
-}
+      << App("Exec=/bin/app %d %D %n %N %v %m -x%m\n") << "" << bin << app
+      << Starts{{"/bin/app", "-x"}} << ""
+      << "";
+  QTest::newRow("unknown code") << App("Exec=/bin/app %x\n") << "" << bin << "" << none << ""
+                                << "unknown field code %x";
+  QTest::newRow("lone percent sign") << App("Exec=/bin/app 50%\n") << "" << bin << "" << none << ""
+                                     << "unknown field code";
+  QTest::newRow("unclosed quote") << App("Exec=/bin/app \"open\n") << "" << bin << "" << none << ""
+                                  << "unclosed quote";
+  QTest::newRow("nothing but a code")
+      << QByteArray("[Desktop Entry]\nType=Application\nExec=%f %i\n") << "" << bin << "" << none
+      << ""
+      << "names no program";
+  QTest::newRow("NUL in Exec") << App(QByteArray("Exec=/bin/app a\0b\n", 19)) << "" << bin << ""
+                               << none << ""
+                               << "NUL";
 
-void DesktopEntryTest::expandsExec() {
-  QFETCH(QString, exec);
-  QFETCH(QStringList, files);
-  QFETCH(QString, icon);
-  QFETCH(QStringList, argv);
-  QFETCH(QString, error);
+  // The group, wherever it is.
+  QTest::newRow("comments, blank lines and blanks around =")
+      << QByteArray("# by hand\n\n  \n[Desktop Entry]\nType=Application\nExec = /bin/app b \n")
+      << "" << bin << app << Starts{{"/bin/app", "b"}} << ""
+      << "";
+  QTest::newRow("CRLF line ends") << QByteArray(
+                                         "[Desktop Entry]\r\nType=Application\r\nExec=/bin/app\r\n")
+                                  << "" << bin << app << Starts{{"/bin/app"}} << ""
+                                  << "";
+  QTest::newRow("another group first")
+      << QByteArray(
+             "[Desktop Action new]\nExec=/bin/other\n[Desktop Entry]\nType=Application\n"
+             "Exec=/bin/app\n")
+      << "" << bin << app << Starts{{"/bin/app"}} << ""
+      << "";
+  QTest::newRow("keys of later groups are not the entry's")
+      << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=/bin/other\n")
+      << "" << bin << "" << none << ""
+      << "no Exec";
+  QTest::newRow("a repeated key keeps its first value")
+      << App("Exec=/bin/app\nExec=/bin/other\n") << "" << bin << app << Starts{{"/bin/app"}} << ""
+      << "";
+  QTest::newRow("localized keys are other keys") << App("Exec[de]=/bin/other\nExec=/bin/app\n")
+                                                 << "" << bin << app << Starts{{"/bin/app"}} << ""
+                                                 << "";
+  QTest::newRow("no group") << QByteArray("Type=Application\nExec=/bin/app\n") << "" << bin << ""
+                            << none << ""
+                            << "no [Desktop Entry] group";
+  QTest::newRow("empty file") << QByteArray() << "" << bin << "" << none << ""
+                              << "no [Desktop Entry] group";
+  QTest::newRow("a script") << QByteArray("#!/bin/sh\nexec /bin/app\n") << "" << bin << "" << none
+                            << ""
+                            << "no [Desktop Entry] group";
 
-  const std::optional<DesktopEntry> entry =
-      DesktopEntry::Parse("[Desktop Entry]\nExec=" + exec.toUtf8() + '\n');
-  QVERIFY(entry.has_value());
-  const ExpandedExec got = DesktopEntry::ExpandExec(
-      entry->Value(QStringLiteral("Exec")),
-      ExecFields{files, icon, QStringLiteral("My App"), QStringLiteral("/apps/my.desktop")});
-  if (error.isEmpty()) {
-    QVERIFY2(got.ok, qPrintable(got.error));
-    QCOMPARE(got.argv, argv);
-  } else {
-    QVERIFY(!got.ok);
-    QVERIFY2(got.error.contains(error), qPrintable(got.error));
-  }
-}
-
-void DesktopEntryTest::checksBeforeStarting_data() {
-  QTest::addColumn<QString>("body");  // after [Desktop Entry]
-  QTest::addColumn<QString>("path");  // PATH
-  QTest::addColumn<QString>("executable");
-  QTest::addColumn<QStringList>("argv");
-  QTest::addColumn<QString>("folder");
-  QTest::addColumn<QString>("error");
-
-  const QStringList none;
+  // The program, its folder and the checks before a start.
   QTest::newRow("program looked up in PATH")
-      << "Type=Application\nExec=tool -a %f\n"
+      << App("Exec=tool -a %f\n") << "doc.txt"
       << "@/plain"
-      << "@/plain/tool" << QStringList{"tool", "-a", "doc.txt"} << ""
+      << "@/plain/tool" << Starts{{"tool", "-a", "@/cwd/doc.txt"}} << ""
       << "";
-  QTest::newRow("program with a folder is taken as written")
-      << "Type=Application\nExec=/opt/x/run\n"
+  QTest::newRow("program with a relative folder is refused")
+      << App("Exec=plain/tool\n") << ""
       << "@/plain"
-      << "/opt/x/run" << QStringList{"/opt/x/run", "doc.txt"} << ""
-      << "";
-  QTest::newRow("Path is the working folder")
-      << "Type=Application\nExec=tool\nPath=/srv/work dir\n"
+      << "" << none << ""
+      << "plain/tool: a relative path names no program";
+  QTest::newRow("Path is the working folder, files stay ours")
+      << App("Exec=tool %F\nPath=/srv/work dir\n") << "doc.txt"
       << "@/plain"
-      << "@/plain/tool" << QStringList{"tool", "doc.txt"} << "/srv/work dir"
+      << "@/plain/tool" << Starts{{"tool", "@/cwd/doc.txt"}} << "/srv/work dir"
       << "";
   QTest::newRow("Terminal=true runs x-terminal-emulator")
-      << "Type=Application\nExec=tool -a\nTerminal=true\n"
-      << "@/bin"
-      << "@/bin/x-terminal-emulator"
-      << QStringList{"@/bin/x-terminal-emulator", "-e", "@/bin/tool", "-a", "doc.txt"} << ""
+      << App("Exec=tool -a\nTerminal=true\n") << "" << bin << "@/bin/x-terminal-emulator"
+      << Starts{{"@/bin/x-terminal-emulator", "-e", "@/bin/tool", "-a"}} << ""
+      << "";
+  QTest::newRow("Terminal=true, once per file")
+      << App("Exec=tool %f\nTerminal=true\n") << "/a /b" << bin << "@/bin/x-terminal-emulator"
+      << Starts{{"@/bin/x-terminal-emulator", "-e", "@/bin/tool", "/a"},
+                {"@/bin/x-terminal-emulator", "-e", "@/bin/tool", "/b"}}
+      << ""
       << "";
   QTest::newRow("Terminal=true falls back to xterm")
-      << "Type=Application\nExec=tool\nTerminal=true\n"
+      << App("Exec=tool\nTerminal=true\n") << ""
       << "@/plain:@/xterm"
-      << "@/xterm/xterm" << QStringList{"@/xterm/xterm", "-e", "@/plain/tool", "doc.txt"} << ""
+      << "@/xterm/xterm" << Starts{{"@/xterm/xterm", "-e", "@/plain/tool"}} << ""
       << "";
-  QTest::newRow("Terminal=true without a terminal")
-      << "Type=Application\nExec=tool\nTerminal=true\n"
-      << "@/plain"
-      << "" << none << ""
-      << "no terminal emulator";
-  QTest::newRow("Terminal=false") << "Type=Application\nExec=tool\nTerminal=false\n"
-                                  << "@/bin"
-                                  << "@/bin/tool" << QStringList{"tool", "doc.txt"} << ""
+  QTest::newRow("Terminal=true without a terminal") << App("Exec=tool\nTerminal=true\n") << ""
+                                                    << "@/plain"
+                                                    << "" << none << ""
+                                                    << "no terminal emulator";
+  QTest::newRow("Terminal=false") << App("Exec=tool\nTerminal=false\n") << "" << bin << "@/bin/tool"
+                                  << Starts{{"tool"}} << ""
                                   << "";
-  QTest::newRow("TryExec installed") << "Type=Application\nTryExec=tool\nExec=tool\n"
+  QTest::newRow("TryExec installed") << App("TryExec=tool\nExec=tool\n") << ""
                                      << "@/plain"
-                                     << "@/plain/tool" << QStringList{"tool", "doc.txt"} << ""
+                                     << "@/plain/tool" << Starts{{"tool"}} << ""
                                      << "";
-  QTest::newRow("TryExec missing") << "Type=Application\nTryExec=other\nExec=tool\n"
+  QTest::newRow("TryExec missing") << App("TryExec=other\nExec=tool\n") << ""
                                    << "@/plain"
                                    << "" << none << ""
-                                   << "other (TryExec)";
-  QTest::newRow("TryExec not executable")
-      << "Type=Application\nTryExec=@/plain/notexec\nExec=tool\n"
-      << "@/plain"
-      << "" << none << ""
-      << "(TryExec)";
-  QTest::newRow("program not in PATH") << "Type=Application\nExec=other -x\n"
+                                   << "TryExec program \"other\" not found";
+  QTest::newRow("TryExec not executable") << App("TryExec=@/plain/notexec\nExec=tool\n") << ""
+                                          << "@/plain"
+                                          << "" << none << ""
+                                          << "TryExec program \"@/plain/notexec\" not found";
+  QTest::newRow("program not in PATH") << App("Exec=other -x\n") << ""
                                        << "@/plain"
                                        << "" << none << ""
                                        << "other: no such program in PATH";
-  QTest::newRow("Type=Link") << "Type=Link\nURL=https://example.org/\nExec=tool\n"
+  QTest::newRow("Type=Link") << QByteArray("[Desktop Entry]\nType=Link\nExec=tool\n") << ""
                              << "@/plain"
                              << "" << none << ""
                              << "of type \"Link\"";
-  QTest::newRow("no Type") << "Exec=tool\n"
+  QTest::newRow("no Type") << QByteArray("[Desktop Entry]\nExec=tool\n") << ""
                            << "@/plain"
                            << "" << none << ""
                            << "no Type";
-  QTest::newRow("Hidden=true") << "Type=Application\nExec=tool\nHidden=true\n"
+  QTest::newRow("Hidden=true") << App("Exec=tool\nHidden=true\n") << ""
                                << "@/plain"
                                << "" << none << ""
-                               << "hidden";
-  QTest::newRow("Hidden=false") << "Type=Application\nExec=tool\nHidden=false\n"
+                               << "hidden (Hidden=true)";
+  QTest::newRow("Hidden=false") << App("Exec=tool\nHidden=false\n") << ""
                                 << "@/plain"
-                                << "@/plain/tool" << QStringList{"tool", "doc.txt"} << ""
+                                << "@/plain/tool" << Starts{{"tool"}} << ""
                                 << "";
-  QTest::newRow("no Exec") << "Type=Application\nName=Nothing\n"
+  QTest::newRow("no Exec") << App("") << ""
                            << "@/plain"
                            << "" << none << ""
                            << "no Exec";
 }
 
-void DesktopEntryTest::checksBeforeStarting() {
-  QFETCH(QString, body);
+void DesktopEntryTest::plansStarts() {
+  QFETCH(QByteArray, entry);
+  QFETCH(QString, arguments);
   QFETCH(QString, path);
   QFETCH(QString, executable);
-  QFETCH(QStringList, argv);
+  QFETCH(QList<QStringList>, starts);
   QFETCH(QString, folder);
   QFETCH(QString, error);
 
-  const PathGuard guard(At(path));
-  const std::optional<DesktopEntry> entry =
-      DesktopEntry::Parse("[Desktop Entry]\n" + At(body).toUtf8());
-  QVERIFY(entry.has_value());
-  const DesktopLaunch launch =
-      entry->Launch(QStringLiteral("/apps/e.desktop"), {QStringLiteral("doc.txt")});
+  const QString file = At(QStringLiteral("@/cwd/e.desktop"));
+  QVERIFY(WriteFile(file, At(entry)));
+  const EnvironmentGuard guard("PATH", At(path).toLocal8Bit());
+  const QList<PlannedStart> planned =
+      process_launcher::Plan(file + (arguments.isEmpty() ? QString() : u' ' + arguments));
   if (!error.isEmpty()) {
-    QVERIFY(!launch.ok);
-    QVERIFY2(launch.error.contains(error), qPrintable(launch.error));
+    QCOMPARE(planned.size(), 1);
+    QVERIFY2(planned[0].error.startsWith(file + QStringLiteral(": ")),
+             qPrintable(planned[0].error));
+    QVERIFY2(planned[0].error.contains(At(error)), qPrintable(planned[0].error));
     return;
   }
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.executable, At(executable));
-  QStringList expected;
-  for (const QString& argument : argv) expected.append(At(argument));
-  QCOMPARE(launch.argv, expected);
-  QCOMPARE(launch.working_folder, folder);
+  QList<QStringList> got;
+  for (const PlannedStart& start : planned) {
+    QCOMPARE(start.error, QString());
+    QCOMPARE(start.options.File(), At(executable));
+    QCOMPARE(start.options.working_folder, folder);
+    got.append(start.options.argv);
+  }
+  for (QStringList& argv : starts) {
+    for (QString& argument : argv) argument = At(argument);
+  }
+  QCOMPARE(got, starts);
+}
+
+void DesktopEntryTest::translatesTheName_data() {
+  QTest::addColumn<QByteArray>("lc_all");
+  QTest::addColumn<QByteArray>("lc_messages");
+  QTest::addColumn<QByteArray>("lang");
+  QTest::addColumn<QString>("name");
+
+  const QByteArray unset;
+  QTest::newRow("no locale") << unset << unset << unset << "Files";
+  QTest::newRow("C") << unset << unset << QByteArray("C.UTF-8") << "Files";
+  QTest::newRow("language only") << unset << unset << QByteArray("de") << "Dateien";
+  QTest::newRow("country preferred")
+      << unset << unset << QByteArray("de_CH.UTF-8") << "Dateien (CH)";
+  QTest::newRow("another country falls back to the language")
+      << unset << unset << QByteArray("de_AT.UTF-8") << "Dateien";
+  QTest::newRow("country and modifier")
+      << unset << unset << QByteArray("sr_RS.UTF-8@latin") << "Datoteke (RS, latinica)";
+  QTest::newRow("modifier before the bare country")
+      << unset << unset << QByteArray("sr_ME@latin") << "Datoteke (latinica)";
+  QTest::newRow("country without its modifier")
+      << unset << unset << QByteArray("sr_RS") << "Датотеке (RS)";
+  QTest::newRow("untranslated language") << unset << unset << QByteArray("fr_FR.UTF-8") << "Files";
+  QTest::newRow("LC_MESSAGES before LANG")
+      << unset << QByteArray("de_DE.UTF-8") << QByteArray("sr_RS") << "Dateien";
+  QTest::newRow("LC_ALL before both")
+      << QByteArray("sr") << QByteArray("de_DE.UTF-8") << QByteArray("de_CH") << "Датотеке";
+}
+
+void DesktopEntryTest::translatesTheName() {
+  QFETCH(QByteArray, lc_all);
+  QFETCH(QByteArray, lc_messages);
+  QFETCH(QByteArray, lang);
+  QFETCH(QString, name);
+
+  const EnvironmentGuard all("LC_ALL", lc_all);
+  const EnvironmentGuard messages("LC_MESSAGES", lc_messages);
+  const EnvironmentGuard language("LANG", lang);
+  const std::optional<DesktopEntry> entry = DesktopEntry::Parse(
+      "[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\n"
+      "Name[de_CH]=Dateien (CH)\nName[sr]=\xd0\x94\xd0\xb0\xd1\x82\xd0\xbe\xd1\x82\xd0\xb5\xd0\xba"
+      "\xd0\xb5\nName[sr_RS]=\xd0\x94\xd0\xb0\xd1\x82\xd0\xbe\xd1\x82\xd0\xb5\xd0\xba\xd0\xb5 "
+      "(RS)\n"
+      "Name[sr@latin]=Datoteke (latinica)\nName[sr_RS@latin]=Datoteke (RS, latinica)\n"
+      "Exec=/bin/app --title=%c\n");
+  QVERIFY(entry.has_value());
+  QCOMPARE(entry->LocalizedValue(QStringLiteral("Name")), name);
+  // %c and the name the desktop is told are the translated one.
+  const QList<PlannedStart> starts = entry->Launch(QStringLiteral("/apps/files.desktop"), {});
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].options.argv, (QStringList{"/bin/app", "--title=" + name}));
+  QCOMPARE(starts[0].options.info.name, name);
 }
 
 void DesktopEntryTest::describesTheStart() {
-  const PathGuard guard(At(QStringLiteral("@/bin")));
-  const std::optional<DesktopEntry> entry = DesktopEntry::Parse(
-      "[Desktop Entry]\nType=Application\nName=Text Editor\nIcon=accessories-text-editor\n"
-      "StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n");
-  QVERIFY(entry.has_value());
-  DesktopLaunch launch = entry->Launch(QString(), {});
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.info.executable, At(QStringLiteral("@/bin/tool")));
-  QCOMPARE(launch.info.name, QStringLiteral("Text Editor"));
-  QCOMPARE(launch.info.icon, QStringLiteral("accessories-text-editor"));
-  QCOMPARE(launch.info.wm_class, QStringLiteral("Editor"));
-  QVERIFY(!launch.info.notify);
+  const EnvironmentGuard path("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
+  QList<PlannedStart> starts =
+      DesktopEntry::Parse(App("StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n"))
+          ->Launch(QString(), {});
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].options.info.name, QStringLiteral("My App"));
+  QCOMPARE(starts[0].options.info.icon, QStringLiteral("app-icon"));
+  QCOMPARE(starts[0].options.info.wm_class, QStringLiteral("Editor"));
+  QVERIFY(!starts[0].options.info.notify);
 
-  // Without a Name, the program's; in a terminal, the terminal is what runs.
-  launch = DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n")
+  // Without a Name, the program's, also when a terminal is what runs.
+  starts = DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n")
                ->Launch(QString(), {});
-  QVERIFY2(launch.ok, qPrintable(launch.error));
-  QCOMPARE(launch.info.name, QStringLiteral("tool"));
-  QCOMPARE(launch.info.executable, At(QStringLiteral("@/bin/x-terminal-emulator")));
-  QVERIFY(launch.info.notify);
+  QCOMPARE(starts.size(), 1);
+  QCOMPARE(starts[0].options.info.name, QStringLiteral("tool"));
+  QCOMPARE(starts[0].options.info.icon, QString());
+  QVERIFY(starts[0].options.info.notify);
 }
 
 void DesktopEntryTest::startsTheApplicationInItsFolder() {
   const QString out = At(QStringLiteral("@/out/my-app"));
-  qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  const StartResult result = ProcessLauncher::StartCommandLine(
-      At(QStringLiteral("@/entries/My App.desktop one 'two words'")));
-  qunsetenv("QUORVENEX_PROBE_RECORD");
-  QVERIFY2(result.ok, qPrintable(result.reason));
+  const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
+  const StartResult result = process_launcher::StartCommandLine(
+      At(QStringLiteral("@/entries/My App.desktop one 'two words' /abs")), nullptr);
+  QCOMPARE(result.failures, QStringList());
+  QCOMPARE(result.started, 1);
   QVERIFY(WaitForFile(out));
 
-  const ProbeRecord record = ReadProbeRecord(out);
-  QCOMPARE(record.argv, (QStringList{kProbe, "--first", "one", "two words", "--last"}));
-  QCOMPARE(record.fields.value(QStringLiteral("cwd")), At(QStringLiteral("@/work dir")));
-  QCOMPARE(record.fields.value(QStringLiteral("pid")), QString::number(result.task_id));
+  // The relative files name the files of our folder, though the program runs in its own.
+  const ProbeRecord probe = ReadProbeRecord(out);
+  QCOMPARE(probe.argv, (QStringList{kProbe, "--first", At(QStringLiteral("@/cwd/one")),
+                                    At(QStringLiteral("@/cwd/two words")), "/abs", "--last"}));
+  QCOMPARE(probe.fields.value(QStringLiteral("cwd")), At(QStringLiteral("@/work dir")));
+}
+
+void DesktopEntryTest::startsOncePerFile() {
+  const QString folder = At(QStringLiteral("@/out/each"));
+  QVERIFY(QDir().mkpath(folder));
+  const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", QFile::encodeName(folder + u'/'));
+  const StartResult result = process_launcher::StartCommandLine(
+      At(QStringLiteral("@/entries/each.desktop /a.txt b.txt")), nullptr);
+  QCOMPARE(result.failures, QStringList());
+  QCOMPARE(result.started, 2);
+
+  QList<QStringList> got;
+  for (const ProbeRecord& probe : ReadProbeRecords(folder, 2)) got.append(probe.argv);
+  std::sort(got.begin(), got.end());
+  QCOMPARE(got, (QList<QStringList>{{kProbe, "--file", "/a.txt"},
+                                    {kProbe, "--file", At(QStringLiteral("@/cwd/b.txt"))}}));
+}
+
+void DesktopEntryTest::argumentsKeepTheirBytes() {
+  const QString out = At(QStringLiteral("@/out/bytes"));
+  const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
+  const StartResult result =
+      process_launcher::StartCommandLine(At(QStringLiteral("@/entries/bytes.desktop")), nullptr);
+  QCOMPARE(result.failures, QStringList());
+  QVERIFY(WaitForFile(out));
+  QCOMPARE(ReadProbeRecord(out).raw_argv,
+           (QByteArrayList{kProbe.toUtf8(), "caf\xe9", "\xff\xfe", "na\xc3\xafve"}));
 }
 
 void DesktopEntryTest::startsOrFailsByContent_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("reason");  // empty: started
 
-  QTest::newRow("a program named .desktop runs") << "@/entries/run.desktop --flag"
-                                                 << "";
-  QTest::newRow("a text named .desktop is no program")
-      << "@/entries/notes.desktop" << QString::fromLocal8Bit(strerror(EACCES));
+  QTest::newRow("entry with files") << "@/entries/My App.desktop a b"
+                                    << "";
+  QTest::newRow("a program named .desktop is never run")
+      << "@/entries/run.desktop --flag"
+      << "@/entries/run.desktop: not a desktop entry (no [Desktop Entry] group)";
+  QTest::newRow("a text named .desktop is no entry")
+      << "@/entries/notes.desktop"
+      << "@/entries/notes.desktop: not a desktop entry";
+  QTest::newRow("no such entry") << "@/entries/gone.desktop"
+                                 << "@/entries/gone.desktop: " +
+                                        QString::fromLocal8Bit(strerror(ENOENT));
+  QTest::newRow("a folder named .desktop") << "@/entries/folder.desktop"
+                                           << "not a regular file";
   QTest::newRow("hidden entry") << "@/entries/hidden.desktop"
-                                << "hidden";
+                                << "hidden (Hidden=true)";
   QTest::newRow("link entry") << "@/entries/link.desktop"
                               << "not an application";
   QTest::newRow("missing program")
-      << "@/entries/missing.desktop file.txt" << QString::fromLocal8Bit(strerror(ENOENT));
+      << "@/entries/missing.desktop /file.txt"
+      << "/nonexistent/program: " + QString::fromLocal8Bit(strerror(ENOENT));
   QTest::newRow("missing working folder") << "@/entries/nofolder.desktop"
                                           << "@/no such folder (working folder)";
 }
@@ -391,12 +536,15 @@ void DesktopEntryTest::startsOrFailsByContent() {
   QFETCH(QString, command);
   QFETCH(QString, reason);
 
-  const StartResult result = ProcessLauncher::StartCommandLine(At(command));
+  QVERIFY(QDir().mkpath(At(QStringLiteral("@/entries/folder.desktop"))));
+  const StartResult result = process_launcher::StartCommandLine(At(command), nullptr);
   if (reason.isEmpty()) {
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(result.failures, QStringList());
+    QCOMPARE(result.started, 1);
   } else {
-    QVERIFY(!result.ok);
-    QVERIFY2(result.reason.contains(At(reason)), qPrintable(result.reason));
+    QCOMPARE(result.started, 0);
+    QCOMPARE(result.failures.size(), 1);
+    QVERIFY2(result.failures[0].contains(At(reason)), qPrintable(result.failures[0]));
   }
 }
 

@@ -19,12 +19,14 @@
 #include "platform/launch/process_launcher.h"
 #include "probe_record.h"
 #include "test_files.h"
+#include "test_processes.h"
 
 extern char** environ;
 
-using quorvenex::ProcessLauncher;
+using quorvenex::StartOptions;
 using quorvenex::StartResult;
 using namespace quorvenex::testing;
+namespace process_launcher = quorvenex::process_launcher;
 
 namespace {
 
@@ -47,6 +49,21 @@ bool AllReaped(const QList<qint64>& pids) {
     if (ProcessState(pid) != 0) return false;
   }
   return true;
+}
+
+// Starts the probe with `arguments` and returns the new child's process id: 0 when it has
+// already ended and been reaped, -1 when it did not start.
+qint64 StartProbe(const QStringList& arguments) {
+  const QMap<qint64, char> before = ChildProcesses();
+  const StartResult result = process_launcher::Start(StartOptions(QStringList{kProbe} + arguments));
+  if (result.started != 1) {
+    qWarning("%s", qPrintable(result.failures.join(QLatin1Char('\n'))));
+    return -1;
+  }
+  for (const qint64 pid : ChildProcesses().keys()) {
+    if (!before.contains(pid)) return pid;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -139,10 +156,10 @@ void ProcessLauncherTest::childGetsArgumentsAndAFreshStart() {
 
   const QString out = At(QStringLiteral("@/out/record%1").arg(++record_count_));
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  const StartResult result = ProcessLauncher::StartCommandLine(At(command));
+  const StartResult result = process_launcher::StartCommandLine(At(command), nullptr);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  QVERIFY2(result.ok, qPrintable(result.reason));
-  QVERIFY(result.task_id > 0);
+  QCOMPARE(result.failures, QStringList());
+  QCOMPARE(result.started, 1);
   QVERIFY(WaitForFile(out));
 
   const ProbeRecord record = ReadProbeRecord(out);
@@ -150,9 +167,8 @@ void ProcessLauncherTest::childGetsArgumentsAndAFreshStart() {
   QStringList expected;
   for (const QString& argument : argv) expected.append(At(argument));
   QCOMPARE(record.argv, expected);
-  QCOMPARE(record.fields.value(QStringLiteral("pid")), QString::number(result.task_id));
   // A session of its own, led by the child.
-  QCOMPARE(record.fields.value(QStringLiteral("sid")), QString::number(result.task_id));
+  QCOMPARE(record.fields.value(QStringLiteral("sid")), record.fields.value(QStringLiteral("pid")));
   QVERIFY(record.fields.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
   QCOMPARE(record.fields.value(QStringLiteral("fds")), QStringLiteral("0,1,2"));
   QCOMPARE(record.fields.value(QStringLiteral("sigblk")), QStringLiteral("0000000000000000"));
@@ -168,14 +184,14 @@ void ProcessLauncherTest::childGetsArgumentsAndAFreshStart() {
 void ProcessLauncherTest::returnsWhileTheProgramRuns() {
   QElapsedTimer timer;
   timer.start();
-  const StartResult result = ProcessLauncher::StartCommandLine(kProbe + " sleep 30000");
-  QVERIFY2(result.ok, qPrintable(result.reason));
+  const qint64 pid = StartProbe({QStringLiteral("sleep"), QStringLiteral("30000")});
+  QVERIFY(pid > 0);
   QVERIFY(timer.elapsed() < 5000);
-  const char state = ProcessState(result.task_id);
+  const char state = ProcessState(pid);
   QVERIFY2(state != 0 && state != 'Z', QByteArray(1, state).constData());
 
-  QCOMPARE(::kill(static_cast<pid_t>(result.task_id), SIGKILL), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(AllReaped({result.task_id}), 10000);
+  QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(AllReaped({pid}), 10000);
 }
 
 void ProcessLauncherTest::failures_data() {
@@ -209,30 +225,30 @@ void ProcessLauncherTest::failures() {
   QFETCH(QString, command);
   QFETCH(QString, reason);
 
-  const StartResult result = ProcessLauncher::StartCommandLine(At(command));
-  QVERIFY(!result.ok);
-  QCOMPARE(result.task_id, 0);
-  QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+  const StartResult result = process_launcher::StartCommandLine(At(command), nullptr);
+  QCOMPARE(result.started, 0);
+  QCOMPARE(result.failures.size(), 1);
+  QVERIFY2(result.failures[0].contains(reason), qPrintable(result.failures[0]));
 }
 
 void ProcessLauncherTest::eachStartReapsThoseEnded() {
   // Without the event loop running, as in command-line mode. The first program ends when
   // told to, so that it has surely ended, unreaped, before the second start.
   const QString go = At(QStringLiteral("@/out/go"));
-  const StartResult first = ProcessLauncher::Start(kProbe, {QStringLiteral("wait-for"), go});
-  QVERIFY2(first.ok, qPrintable(first.reason));
+  const qint64 first = StartProbe({QStringLiteral("wait-for"), go});
+  QVERIFY(first > 0);
   QFile marker(go);
   QVERIFY(marker.open(QIODevice::WriteOnly));
   marker.close();
   QElapsedTimer timer;
   timer.start();
-  while (ProcessState(first.task_id) != 'Z' && timer.elapsed() < 10000) ::usleep(1000);
-  QCOMPARE(ProcessState(first.task_id), 'Z');
+  while (ProcessState(first) != 'Z' && timer.elapsed() < 10000) ::usleep(1000);
+  QCOMPARE(ProcessState(first), 'Z');
 
-  const StartResult second = ProcessLauncher::Start(kProbe, {QStringLiteral("exit"), "0"});
-  QVERIFY2(second.ok, qPrintable(second.reason));
-  QCOMPARE(ProcessState(first.task_id), char(0));
-  QTRY_VERIFY_WITH_TIMEOUT(AllReaped({second.task_id}), 10000);
+  const qint64 second = StartProbe({QStringLiteral("exit"), QStringLiteral("0")});
+  QVERIFY(second >= 0);
+  QCOMPARE(ProcessState(first), char(0));
+  QTRY_VERIFY_WITH_TIMEOUT(AllReaped({second}), 10000);
 }
 
 void ProcessLauncherTest::reapsEndedChildren() {
@@ -240,10 +256,9 @@ void ProcessLauncherTest::reapsEndedChildren() {
   // after, while the event loop runs.
   QList<qint64> pids;
   for (int i = 0; i < 50; ++i) {
-    const StartResult result =
-        ProcessLauncher::Start(kProbe, {QStringLiteral("sleep"), QString::number(i % 5 * 50)});
-    QVERIFY2(result.ok, qPrintable(result.reason));
-    pids.append(result.task_id);
+    const qint64 pid = StartProbe({QStringLiteral("sleep"), QString::number(i % 5 * 50)});
+    QVERIFY(pid >= 0);
+    pids.append(pid);
   }
   QTRY_VERIFY_WITH_TIMEOUT(AllReaped(pids), 10000);
 }
@@ -261,9 +276,9 @@ void ProcessLauncherTest::leavesOtherChildrenAlone() {
 
   QList<qint64> pids;
   for (int i = 0; i < 20; ++i) {
-    const StartResult result = ProcessLauncher::Start(kProbe, {"sleep", QString::number(i * 5)});
-    QVERIFY2(result.ok, qPrintable(result.reason));
-    pids.append(result.task_id);
+    const qint64 pid = StartProbe({QStringLiteral("sleep"), QString::number(i * 5)});
+    QVERIFY(pid >= 0);
+    pids.append(pid);
   }
   QTRY_VERIFY_WITH_TIMEOUT(AllReaped(pids), 10000);
 

@@ -80,8 +80,8 @@ ProbeRecord StartFeedbackTest::StartProbe(SystemDesktopServices& services,
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
   const quorvenex::StartResult result = services.StartProgram(kProbe + command_suffix);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  if (!result.ok) {
-    qWarning("%s", qPrintable(result.reason));
+  if (result.started != 1) {
+    qWarning("%s", qPrintable(result.failures.join(QLatin1Char('\n'))));
     return {};
   }
   if (!WaitForFile(out)) return {};
@@ -127,16 +127,16 @@ void StartFeedbackTest::feedbackGivesEachStartItsOwn() {
   const QString entry = dir_->filePath(QStringLiteral("Recorder.desktop"));
   const QString out = dir_->filePath(QStringLiteral("entry-record"));
   qputenv("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
-  QVERIFY(services.StartProgram(entry + QStringLiteral(" doc.txt")).ok);
+  QCOMPARE(services.StartProgram(entry + QStringLiteral(" /srv/doc.txt")).started, 1);
   qunsetenv("QUORVENEX_PROBE_RECORD");
-  QVERIFY(!services.StartProgram(dir_->filePath(QStringLiteral("missing"))).ok);
+  QCOMPARE(services.StartProgram(dir_->filePath(QStringLiteral("missing"))).started, 0);
   QVERIFY(WaitForFile(out));
   const ProbeRecord second = ReadProbeRecord(out);
 
   QVERIFY(first.read);
   QCOMPARE(first.fields.value(kStartupId), QStringLiteral("own-1"));
   QVERIFY(!first.fields.contains(kActivationToken));
-  QCOMPARE(second.argv, (QStringList{kProbe, "doc.txt"}));
+  QCOMPARE(second.argv, (QStringList{kProbe, "/srv/doc.txt"}));
   QCOMPARE(second.fields.value(kStartupId), QStringLiteral("own-2"));
   QVERIFY(!second.fields.contains(kActivationToken));
 

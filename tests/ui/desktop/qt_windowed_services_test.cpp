@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "ui/desktop/qt_windowed_services.h"
+#include "ui/widgets/long_text.h"
 
 using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
@@ -116,7 +118,6 @@ class QtWindowedServicesTest : public QObject {
     QVERIFY(opened.isEmpty());  // no help file yet
 
     services.SetHelpFile(QStringLiteral("/opt/q/Quorvenex.hlp"));
-    QCOMPARE(services.HelpFile(), QStringLiteral("/opt/q/Quorvenex.hlp"));
     QTest::keyClick(edit, Qt::Key_F1);
     QTest::keyClick(&window, Qt::Key_F1);
     QTest::keyClick(edit, Qt::Key_F1, Qt::ShiftModifier);
@@ -130,6 +131,51 @@ class QtWindowedServicesTest : public QObject {
     QtWindowedServices services;
     QCOMPARE(services.ScreenSize(),
              std::optional<QSize>(QGuiApplication::primaryScreen()->size() * 15));
+  }
+
+  // A notice with a very long item shows at once, cut in the middle (its start and end
+  // kept), and its text wraps inside the box, even a path with no place to break.
+  void longNoticeIsCutAndWrapsInsideTheBox_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("long path, no place to break")
+        << (QStringLiteral("/opt/") + QString(300, u'x') + QStringLiteral("/tool")) << false;
+    QTest::newRow("ten million characters")
+        << (QStringLiteral("/opt/tool ") + QString(10'000'000, u'a') + QStringLiteral(" --end"))
+        << true;
+  }
+
+  void longNoticeIsCutAndWrapsInsideTheBox() {
+    QFETCH(QString, item);
+    QFETCH(bool, cut);
+    const QString start = QStringLiteral("The file you specified (");
+    const QString end =
+        QStringLiteral(") was not found.  Check to make sure it exists, and try again.");
+    QtWindowedServices services;
+    QString shown;
+    bool fits = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      answerer.stop();
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QVERIFY(label != nullptr);
+      shown = label->text();
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                                             Qt::TextWordWrap, label->text());
+      fits = box->rect().contains(label->geometry()) && needed.width() <= label->width() &&
+             needed.height() <= label->height();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerer.start(10);
+    services.ShowMessage(start + item + end, MessageButtons::kOk, MessageIcon::kNone, QString());
+    QVERIFY(fits);
+    shown.remove(QChar(0x200B));  // places to break
+    QVERIFY(shown.startsWith(start + item.left(5)));
+    QVERIFY(shown.endsWith(item.right(5) + end));
+    QCOMPARE(shown.contains(QChar(0x2026)), cut);
+    QVERIFY(shown.size() <= quorvenex::kLongestShownText);
   }
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/desktop_services.h"
+
+namespace quorvenex {
+
+class SettingsStore;
+struct CommandLineOutcome;
+
+// The desktop services of a dry run: StartProgram works out what a command line would start
+// (process_launcher::Plan and Check) and writes one line a start to the descriptor `out_fd`,
+// the file that would run and its arguments, each quoted so that a shell reads it back
+// (ShellQuoted), as "(cd FOLDER && …)" when the program would start in a folder not ours; it
+// starts nothing. The notice of a start that could not be made writes
+// "# cannot start: <reason>" there instead. Everything else goes to `others`.
+class DryRunServices : public DesktopServices {
+ public:
+  // `others` must outlive this object.
+  DryRunServices(DesktopServices& others, int out_fd) : others_(others), out_fd_(out_fd) {}
+
+  StartResult StartProgram(const QString& command_line) override;
+  void ShowNotice(const QString& text, const QString& reason) override;
+
+  MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
+                            const QString& title) override {
+    return others_.ShowMessage(text, buttons, icon, title);
+  }
+  std::optional<QString> ChooseFile(QObject* owner) override { return others_.ChooseFile(owner); }
+  bool OpenHelp(const QString& help_path) override { return others_.OpenHelp(help_path); }
+  void SetHelpFile(const QString& help_path) override { others_.SetHelpFile(help_path); }
+  QString ProgramDirectory() override { return others_.ProgramDirectory(); }
+  QString CommandArguments() override { return others_.CommandArguments(); }
+  QSize ScreenSize() override { return others_.ScreenSize(); }
+
+ private:
+  void WriteLine(const QString& line);
+
+  DesktopServices& others_;
+  int out_fd_;
+};
+
+// --dry-run: the start-up sequence's reads, then RunBatch with DryRunServices over `services`
+// writing to `out_fd`. Nothing is started and nothing is written to the store. The outcome is
+// the one a real run would have before it writes its settings back.
+CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
+                               int out_fd);
+
+// `word` as a POSIX shell reads it back: as it is when it holds only letters, digits and
+// _@%+=:,./- ; else in '…' (a ' written '\''); one holding control characters (a line break,
+// a tab) as $'…' with C escapes, which bash, zsh and ksh read.
+QString ShellQuoted(const QString& word);
+
+}  // namespace quorvenex

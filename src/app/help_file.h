@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvenex {
+
+// The help file "Quorvenex.hlp" of a program lying in `program_directory`: the one beside the
+// program when there is one (the build tree), else the installed one, which lies in
+// <prefix>/share/quorvenex/ for a program in <prefix>/lib/quorvenex/. When neither exists, the
+// path beside the program, so that the notice of a viewer that cannot read it names a path.
+QString LocateHelpFile(const QString& program_directory);
+
+}  // namespace quorvenex

@@ -1,0 +1,49 @@
+#include "platform/launch/program_lookup.h"
+
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/launch/native_text.h"
+
+namespace quorvenex {
+
+namespace {
+
+// The folders searched when PATH is unset, as the shells and execvp have them.
+constexpr char kDefaultPath[] = "/usr/local/bin:/usr/bin:/bin";
+
+}  // namespace
+
+ProgramLookup FindProgram(const QString& program) {
+  if (program.startsWith(QLatin1Char('/'))) return ProgramLookup{program, QString()};
+  if (program.contains(QLatin1Char('/'))) {
+    return ProgramLookup{QString(), program + QStringLiteral(": a relative path names no program; "
+                                                             "write it in full, from /")};
+  }
+  const QString search = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
+                                                           : QString::fromLatin1(kDefaultPath);
+  QString not_executable;
+  for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    const QString candidate = folder + QLatin1Char('/') + program;
+    const QByteArray native = EncodeNative(candidate);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (::access(native.constData(), X_OK) == 0) return ProgramLookup{candidate, QString()};
+    if (not_executable.isEmpty()) not_executable = candidate;
+  }
+  if (!not_executable.isEmpty()) return ProgramLookup{not_executable, QString()};
+  return ProgramLookup{QString(), program + QStringLiteral(": no such program in PATH")};
+}
+
+bool IsExecutableFile(const QString& path) {
+  const QByteArray native = EncodeNative(path);
+  struct stat info {};
+  return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+         ::access(native.constData(), X_OK) == 0;
+}
+
+QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+}  // namespace quorvenex

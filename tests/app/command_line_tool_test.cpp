@@ -1,0 +1,340 @@
+// The built executable as a command-line tool, with a temporary XDG_CONFIG_HOME: the options
+// that answer without touching the settings, dry runs, the reason after each notice on
+// standard error, "--" before a name that starts with '-', a display that never answers, and
+// the completion of batch names in bash.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "fake_display_server.h"
+#include "test_files.h"
+#include "test_processes.h"
+
+using namespace quorvenex::testing;
+
+namespace {
+
+// What identifies one version of a file: a rewrite replaces the file, so its inode changes.
+struct FileVersion {
+  bool exists = false;
+  ino_t inode = 0;
+  QByteArray bytes;
+  bool operator==(const FileVersion& other) const {
+    return exists == other.exists && inode == other.inode && bytes == other.bytes;
+  }
+};
+
+FileVersion VersionOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return FileVersion{};
+  return FileVersion{true, info.st_ino, ReadFile(path)};
+}
+
+}  // namespace
+
+class CommandLineToolTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init();
+  void answersWithoutTouchingTheSettings_data();
+  void answersWithoutTouchingTheSettings();
+  void answersWithoutCreatingSettings();
+  void dryRunSaysWhatWouldStart();
+  void dryRunOfAnUnknownBatch();
+  void eachNoticeLineIsFollowedByItsReason();
+  void doubleDashRunsANameThatStartsWithADash();
+  void displayThatNeverAnswersDoesNotHoldTheRun();
+  void bashCompletesBatchNames_data();
+  void bashCompletesBatchNames();
+
+ private:
+  ProcessRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {});
+  [[nodiscard]] bool WriteSettings(const QByteArray& text);
+  QString Settings() const {
+    return dir_->filePath(QStringLiteral("config/Quorvenex/settings.ini"));
+  }
+  QString Recorder() const { return dir_->filePath(QStringLiteral("my tools/rec.sh")); }
+  QString Out(const QString& name) const { return dir_->filePath(QStringLiteral("out/") + name); }
+  QByteArray At(QByteArray text) const {
+    return text.replace('@', QFile::encodeName(dir_->path()));
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void CommandLineToolTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  for (const char* folder : {"config/Quorvenex", "my tools", "out", "bin", "work"}) {
+    QVERIFY(QDir(dir_->path()).mkpath(QString::fromLatin1(folder)));
+  }
+  // Writes its arguments, one a line, to out/<first argument>, through a temporary name so
+  // that the test never reads half a file.
+  QVERIFY(WriteFile(Recorder(),
+                    "#!/bin/sh\n"
+                    "out=\"$(dirname \"$0\")/../out/$1\"\n"
+                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
+                    kExecutableFile));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("bin/tool")), "#!/bin/sh\n", kExecutableFile));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("rec.desktop")),
+                    At("[Desktop Entry]\nType=Application\nName=Rec\nExec=\"@/my tools/rec.sh\" "
+                       "entry %f\nPath=@/work\n")));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("hidden.desktop")),
+                    "[Desktop Entry]\nType=Application\nExec=/bin/true\nHidden=true\n"));
+}
+
+ProcessRun CommandLineToolTest::Run(const QStringList& arguments,
+                                    const QProcessEnvironment& extra) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("PATH"),
+             dir_->filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    env.remove(QString::fromLatin1(name));
+  }
+  for (const QString& name : extra.keys()) env.insert(name, extra.value(name));
+  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                    arguments, env, 30000);
+}
+
+bool CommandLineToolTest::WriteSettings(const QByteArray& text) {
+  return WriteFile(Settings(), text);
+}
+
+void CommandLineToolTest::answersWithoutTouchingTheSettings_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QByteArrayList>("out");  // parts of standard output, in order
+  QTest::addColumn<QByteArray>("err");      // all of standard error
+
+  const QByteArray hint = "Try 'quorvenex --help' for more information.\n";
+  const QByteArrayList help{"Usage: quorvenex [NAME...]\n",
+                            "--dry-run NAME...",
+                            "--list",
+                            "  -h, --help",
+                            "  --version",
+                            "Exit status:\n",
+                            "  2  no batch of the list has that name, or the command line is wrong",
+                            "Settings file: @/config/Quorvenex/settings.ini\n"};
+  QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QByteArray();
+  QTest::newRow("-h after a name") << QStringList{"Work", "-h"} << 0 << help << QByteArray();
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{"quorvenex 1.0\n"}
+                             << QByteArray();
+  QTest::newRow("--list") << QStringList{"--list"} << 0
+                          << QByteArrayList{"Work\n-odd name\nUntitled Batch\nLast\n"}
+                          << QByteArray();
+  QTest::newRow("empty argument") << QStringList{""} << 2 << QByteArrayList{}
+                                  << "quorvenex: an empty argument names no batch\n" + hint;
+  QTest::newRow("unknown option") << QStringList{"--bogus", "Work"} << 2 << QByteArrayList{}
+                                  << "quorvenex: unrecognized option '--bogus'\n" + hint;
+  QTest::newRow("unknown short option")
+      << QStringList{"-x"} << 2 << QByteArrayList{} << "quorvenex: invalid option -- 'x'\n" + hint;
+  QTest::newRow("a name starting with - without --")
+      << QStringList{"-odd", "name"} << 2 << QByteArrayList{}
+      << "quorvenex: invalid option -- 'o'\n" + hint;
+}
+
+void CommandLineToolTest::answersWithoutTouchingTheSettings() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QFETCH(QByteArrayList, out);
+  QFETCH(QByteArray, err);
+
+  // The third row's key is missing: a run would write it back as "Untitled Batch".
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=4\nBatch1=Work\nBatch2=-odd name\nBatch4=Last\n"
+                    "[Work]\nNumItems=1\nItem1=" +
+                    Recorder().toUtf8() + " work\n"));
+  const FileVersion before = VersionOf(Settings());
+  const ProcessRun run = Run(arguments);
+  QCOMPARE(run.status, status);
+  QCOMPARE(run.err, err);
+  qsizetype from = 0;
+  for (const QByteArray& part : out) {
+    from = run.out.indexOf(At(part), from);
+    QVERIFY2(from >= 0, (At(part) + " not in:\n" + run.out).constData());
+  }
+  if (out.isEmpty()) QCOMPARE(run.out, QByteArray());
+  QVERIFY(VersionOf(Settings()) == before);
+}
+
+void CommandLineToolTest::answersWithoutCreatingSettings() {
+  QVERIFY(QDir(dir_->filePath(QStringLiteral("config"))).removeRecursively());
+  for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"--list"},
+                                       QStringList{"-n", "Work"}, QStringList{"--version"}}) {
+    const ProcessRun run = Run(arguments);
+    QCOMPARE(run.status, arguments.first() == QLatin1String("-n") ? 2 : 0);
+  }
+  QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("config"))));
+}
+
+void CommandLineToolTest::dryRunSaysWhatWouldStart() {
+  const QByteArray rec = Recorder().toUtf8();
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("notes.txt")), "not a program\n"));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("gone.desktop")),
+                    At("[Desktop Entry]\nType=Application\nExec=/bin/true\nPath=@/gone\n")));
+  const QByteArrayList items{rec + " first 'two words' \"it's\"",
+                             "/nonexistent/program --flag",
+                             "",
+                             "tool $HOME",
+                             At("@/rec.desktop /srv/a.txt '/srv/b c.txt'"),
+                             At("@/hidden.desktop"),
+                             At("@/work"),
+                             At("@/notes.txt"),
+                             At("@/gone.desktop"),
+                             rec + " dry"};
+  QByteArray work = "[My Work]\nNumItems=" + QByteArray::number(items.size()) + '\n';
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    work += "Item" + QByteArray::number(i + 1) + '=' + items[i] + '\n';
+  }
+  QVERIFY(WriteSettings("[Program]\nNumBatches=2\nBatch1=My Work\nBatch2=Marker\n" + work +
+                        "[Marker]\nNumItems=1\nItem1=" + rec + " marker\n"));
+  const FileVersion before = VersionOf(Settings());
+  const ProcessRun run =
+      Run({QStringLiteral("--dry-run"), QStringLiteral("my"), QStringLiteral("work")});
+  QCOMPARE(run.status, 1);  // as a real run: items could not be started
+  QCOMPARE(run.err, QByteArray());
+  QCOMPARE(run.out, At("'@/my tools/rec.sh' first 'two words' 'it'\\''s'\n"
+                       "# cannot start: /nonexistent/program: No such file or directory\n"
+                       "@/bin/tool '$HOME'\n"
+                       "(cd @/work && '@/my tools/rec.sh' entry /srv/a.txt)\n"
+                       "(cd @/work && '@/my tools/rec.sh' entry '/srv/b c.txt')\n"
+                       "# cannot start: @/hidden.desktop: the desktop entry is hidden "
+                       "(Hidden=true)\n"
+                       "# cannot start: @/work: Is a directory\n"
+                       "# cannot start: @/notes.txt: Permission denied\n"
+                       "# cannot start: @/gone (working folder): No such file or directory\n"
+                       "'@/my tools/rec.sh' dry\n"));
+  QVERIFY(VersionOf(Settings()) == before);
+
+  // Nothing was started: a real run started after it has its item running before any of the
+  // dry run's could have shown.
+  QCOMPARE(Run({QStringLiteral("Marker")}).status, 0);
+  QVERIFY(WaitForFile(Out(QStringLiteral("marker"))));
+  for (const char* name : {"first", "dry", "entry"}) {
+    QVERIFY2(!QFile::exists(Out(QString::fromLatin1(name))), name);
+  }
+}
+
+void CommandLineToolTest::dryRunOfAnUnknownBatch() {
+  QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Loose]\nNumItems=1\nItem1=" +
+                        Recorder().toUtf8() + " loose\n"));
+  // As a real run: the section still runs, but no row has that name.
+  const ProcessRun run = Run({QStringLiteral("-n"), QStringLiteral("Loose")});
+  QCOMPARE(run.status, 2);
+  QCOMPARE(run.out, At("'@/my tools/rec.sh' loose\n"));
+  QCOMPARE(run.err, QByteArray("quorvenex: no batch named \"Loose\" in the batch list\n"));
+}
+
+void CommandLineToolTest::eachNoticeLineIsFollowedByItsReason() {
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=4\n"
+                    "Item1=nosuchprogram --x\n"
+                    "Item2=" +
+                    At("@/hidden.desktop\n") +
+                    "Item3=\"my tools/rec.sh\" relative\n"
+                    "Item4=" +
+                    Recorder().toUtf8() + " last\n"));
+  const ProcessRun run = Run({QStringLiteral("Work")});
+  QCOMPARE(run.status, 1);
+  const QByteArray notice =
+      "Quorvenex 1.0: The file you specified (%1) was not found.  Check "
+      "to make sure it exists, and try again.\n";
+  QCOMPARE(run.err,
+           QByteArray(notice).replace("%1", "nosuchprogram --x") +
+               "quorvenex:   reason: nosuchprogram: no such program in PATH\n" +
+               QByteArray(notice).replace("%1", At("@/hidden.desktop")) +
+               At("quorvenex:   reason: @/hidden.desktop: the desktop entry is hidden "
+                  "(Hidden=true)\n") +
+               QByteArray(notice).replace("%1", "\"my tools/rec.sh\" relative") +
+               "quorvenex:   reason: my tools/rec.sh: a relative path names no program; write it "
+               "in full, from /\n");
+  QVERIFY(WaitForFile(Out(QStringLiteral("last"))));
+  QVERIFY(!QFile::exists(Out(QStringLiteral("relative"))));
+}
+
+void CommandLineToolTest::doubleDashRunsANameThatStartsWithADash() {
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=--odd name\n[--odd name]\nNumItems=1\n"
+                    "Item1=" +
+                    Recorder().toUtf8() + " odd\n"));
+  const ProcessRun run =
+      Run({QStringLiteral("--"), QStringLiteral("--odd"), QStringLiteral("name")});
+  QCOMPARE(run.status, 0);
+  QCOMPARE(run.err, QByteArray());
+  QVERIFY(WaitForFile(Out(QStringLiteral("odd"))));
+}
+
+void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
+  // An X display that accepts connections and never answers: the notices go to standard
+  // error once it has let the time pass, and the run goes on to its end.
+  const int number = FreeX11DisplayNumber(230);
+  const FakeDisplayServer silent(X11SocketPath(number), true, FakeDisplayServer::Answer::kSilent);
+  QVERIFY(silent.ok());
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=3\n"
+                    "Item1=/nonexistent/one\nItem2=/nonexistent/two\nItem3=" +
+                    Recorder().toUtf8() + " after\n"));
+  QProcessEnvironment display;
+  display.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
+  const ProcessRun run = Run({QStringLiteral("Work")}, display);
+  QCOMPARE(run.status, 1);
+  QVERIFY2(run.err.contains("(/nonexistent/one) was not found.") &&
+               run.err.contains("(/nonexistent/two) was not found.") &&
+               run.err.contains("quorvenex:   reason: /nonexistent/two: No such file"),
+           run.err.constData());
+  QVERIFY(WaitForFile(Out(QStringLiteral("after"))));
+}
+
+void CommandLineToolTest::bashCompletesBatchNames_data() {
+  QTest::addColumn<QStringList>("words");  // after the program's name; the last is completed
+  QTest::addColumn<QStringList>("offered");
+
+  QTest::newRow("first words") << QStringList{""} << QStringList{"It\\'s", "My", "Work"};
+  QTest::newRow("a first word begun") << QStringList{"W"} << QStringList{"Work"};
+  QTest::newRow("the next word of a name") << QStringList{"My", ""} << QStringList{"Games", "Work"};
+  QTest::newRow("the next word begun") << QStringList{"My", "W"} << QStringList{"Work"};
+  QTest::newRow("after --dry-run") << QStringList{"-n", "My", "G"} << QStringList{"Games"};
+  QTest::newRow("options") << QStringList{"-"}
+                           << QStringList{"--", "--dry-run", "--help", "--list", "--version"};
+  QTest::newRow("options begun") << QStringList{"--d"} << QStringList{"--dry-run"};
+  QTest::newRow("a name starting with - after --") << QStringList{"--", "-"} << QStringList{"-odd"};
+  QTest::newRow("nothing after --list") << QStringList{"--list", ""} << QStringList{};
+  QTest::newRow("no such name") << QStringList{"Nothing"} << QStringList{};
+}
+
+void CommandLineToolTest::bashCompletesBatchNames() {
+  QFETCH(QStringList, words);
+  QFETCH(QStringList, offered);
+
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=5\nBatch1=Work\nBatch2=My Work\nBatch3=My Games\n"
+                    "Batch4=-odd name\nBatch5=It's\n"));
+  const QString program = qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  const ProcessRun run = RunProcess(
+      QStringLiteral("bash"),
+      QStringList{QStringLiteral("-c"),
+                  QStringLiteral("source \"$1\"; program=$2; shift 2; "
+                                 "COMP_WORDS=(\"$program\" \"$@\"); COMP_CWORD=$#; "
+                                 "_quorvenex \"$program\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                  QStringLiteral("bash"), QStringLiteral(QUORVENEX_BASH_COMPLETION), program} +
+          words,
+      env, 30000);
+  QCOMPARE(run.status, 0);
+  QCOMPARE(run.err, QByteArray());
+  QStringList got = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  got.sort();
+  QCOMPARE(got, offered);
+}
+
+QTEST_GUILESS_MAIN(CommandLineToolTest)
+#include "command_line_tool_test.moc"

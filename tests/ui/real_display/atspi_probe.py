@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Asks the accessibility bus (AT-SPI, as a screen reader does) about one program.
+
+  atspi_probe.py tree PID         every object of the program's windows, one a line:
+                                  depth, role, name and states, separated by " | ", and for
+                                  an editable text what it holds
+  atspi_probe.py press PID NAME   does the first action ("Press") of the push button NAME
+  atspi_probe.py focus PID        prints "ready", then role and name of each object of the
+                                  program that takes the focus, until standard input closes
+
+Waits a few seconds for the program to show up on the bus; fails when it does not.
+"""
+
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WAIT_SECONDS = 10
+
+
+def find_application(pid):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            try:
+                if application is not None and application.get_process_id() == pid:
+                    if application.childCount > 0:
+                        return application
+            except GLib.Error:
+                pass
+        time.sleep(0.1)
+    sys.exit("no application with process id %d on the accessibility bus" % pid)
+
+
+def describe(accessible):
+    states = ",".join(sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates()))
+    return "%s | %s | %s" % (accessible.getRoleName(), accessible.name, states)
+
+
+def tree(accessible, depth=0):
+    line = "%d | %s" % (depth, describe(accessible))
+    if accessible.getState().contains(pyatspi.STATE_EDITABLE):
+        text = accessible.queryText()
+        line += " | " + text.getText(0, text.characterCount)
+    print(line)
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        if child is not None:
+            tree(child, depth + 1)
+
+
+def press(application, name):
+    matches = pyatspi.findAllDescendants(
+        application,
+        lambda a: a.getRoleName() == "push button" and a.name == name)
+    if not matches:
+        sys.exit("no push button named %r" % name)
+    matches[0].queryAction().doAction(0)
+
+
+def watch_focus(pid):
+    def on_event(event):
+        try:
+            if event.detail1 == 1 and event.host_application.get_process_id() == pid:
+                print("%s | %s" % (event.source.getRoleName(), event.source.name), flush=True)
+        except GLib.Error:
+            pass
+
+    def on_input(channel, condition):
+        if condition & (GLib.IO_HUP | GLib.IO_ERR) or not channel.readline():
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
+                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+
+
+def main():
+    command, pid = sys.argv[1], int(sys.argv[2])
+    application = find_application(pid)
+    if command == "tree":
+        tree(application)
+    elif command == "press":
+        press(application, sys.argv[3])
+    elif command == "focus":
+        watch_focus(pid)
+    else:
+        sys.exit("unknown command %r" % command)
+
+
+if __name__ == "__main__":
+    main()
