@@ -80,6 +80,30 @@ uint32_t Finish(uint64_t hash) {
 }
 
 // The hash of `size` bytes, `kFold`: ASCII bytes still to be folded.
+// Bytes `at` to `at` + 7, or fewer, in a word.
+uint64_t Word(const uchar* bytes, qsizetype at) {
+  uint64_t word;
+  std::memcpy(&word, bytes + at, sizeof word);
+  return word;
+}
+
+// The bytes of text shorter than eight in a word: two overlapping halves, or one by one.
+uint64_t ShortWord(const uchar* bytes, qsizetype size) {
+  if (size >= 4) {
+    uint32_t low;
+    uint32_t high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + size - 4, sizeof high);
+    return low | (uint64_t{high} << 32);
+  }
+  uint64_t word = 0;
+  for (qsizetype i = 0; i < size; ++i) word |= uint64_t{bytes[i]} << (8 * i);
+  return word;
+}
+
+// The hash of `size` bytes, `kFold`: ASCII bytes still to be folded. Words are taken eight
+// bytes a step, the last one ending at the text's end, so that a short name costs a step or
+// two.
 template <bool kFold>
 uint32_t HashBytes(const uchar* bytes, qsizetype size) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
@@ -89,18 +113,22 @@ uint32_t HashBytes(const uchar* bytes, qsizetype size) {
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 32;
   };
-  qsizetype at = 0;
-  for (; at + 8 <= size; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    step(word);
-  }
-  if (at < size) {
-    uint64_t word = 0;
-    for (int shift = 0; at < size; ++at, shift += 8) word |= uint64_t{bytes[at]} << shift;
-    step(word);
+  if (size < 8) {
+    step(ShortWord(bytes, size));
+  } else {
+    for (qsizetype at = 0; at + 8 < size; at += 8) step(Word(bytes, at));
+    step(Word(bytes, size - 8));
   }
   return Finish(hash);
+}
+
+// Whether two texts of `size` bytes are the same, a word at a time.
+bool SameBytes(const uchar* a, const uchar* b, qsizetype size) {
+  if (size < 8) return ShortWord(a, size) == ShortWord(b, size);
+  for (qsizetype at = 0; at + 8 < size; at += 8) {
+    if (Word(a, at) != Word(b, at)) return false;
+  }
+  return Word(a, size - 8) == Word(b, size - 8);
 }
 
 // The hash of text known to be ASCII.
@@ -199,7 +227,10 @@ class IniDocument::Key {
   // For an ASCII key: equality with ASCII bytes.
   bool EqualsAscii(const char* other, qsizetype size) const {
     if (size != size_) return false;
-    if (!utf16_ && std::memcmp(data8_, other, static_cast<size_t>(size)) == 0) return true;
+    if (!utf16_ && SameBytes(reinterpret_cast<const uchar*>(data8_),
+                             reinterpret_cast<const uchar*>(other), size)) {
+      return true;
+    }
     const auto* bytes = reinterpret_cast<const uchar*>(other);
     return utf16_ ? SameAscii(data16_, bytes)
                   : SameAscii(reinterpret_cast<const uchar*>(data8_), bytes);
@@ -328,6 +359,16 @@ QAnyStringView IniDocument::View(const Text& text, QString& scratch) const {
   return scratch;
 }
 
+bool IniDocument::InOrder(const char* ascii, qsizetype size, const Text& key) const {
+  // As the writer wrote it, the key is these very bytes; else it may differ in case only.
+  if (key.kind() == kPlain && key.size() == static_cast<uint32_t>(size) &&
+      SameBytes(reinterpret_cast<const uchar*>(bytes_.constData() + key.at),
+                reinterpret_cast<const uchar*>(ascii), size)) {
+    return true;
+  }
+  return Matches(Key(ascii, size, 0), key);  // the hash is not compared
+}
+
 bool IniDocument::Matches(const Key& key, const Text& text) const {
   if (key.ascii()) {
     if (text.kind() == kOwned) return key.EqualsUtf16(owned_[text.at]);
@@ -380,7 +421,12 @@ void IniDocument::IndexParsedEntries() {
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
       StoredEntry entry = entries[i];
-      const Key key = KeyOf(entry.key);
+      const Text& k = entry.key;
+      const bool plain_ascii = k.kind() == kPlain && k.ascii();
+      const char* begin = bytes_.constData() + k.at;
+      const Key key = plain_ascii ? Key(begin, k.size(),
+                                        HashAscii(reinterpret_cast<const uchar*>(begin), k.size()))
+                                  : KeyOf(k);
       entry.hash = key.hash();
       // A key read before keeps its place and spelling and takes the later value.
       StoredEntry* earlier = nullptr;
@@ -407,7 +453,6 @@ void IniDocument::IndexParsedEntries() {
       ++kept;
     }
     entries.resize(kept);
-    if (entries.capacity() > kept + kept / 4 + 4) entries.shrink_to_fit();
   }
 }
 
@@ -490,8 +535,7 @@ void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int 
     const StoredEntry* entry = nullptr;
     if (stored) {
       const auto& entries = stored->entries;
-      const Key in_order(keys.data(), keys.size(), 0);
-      if (next < entries.size() && Matches(in_order, entries[next].key)) {
+      if (next < entries.size() && InOrder(keys.data(), keys.size(), entries[next].key)) {
         entry = &entries[next++];
       } else {
         const qsizetype e = FindEntry(*stored, Key(keys.data(), keys.size(), keys.Hash()));

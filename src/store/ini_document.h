@@ -126,6 +126,8 @@ class IniDocument {
   // The text, decoded into `scratch` unless it is ASCII in place or a QString already.
   QAnyStringView View(const Text& text, QString& scratch) const;
   bool Matches(const Key& key, const Text& text) const;
+  // Whether `key` is the ASCII text `ascii`: Matches, quicker for a key as the writer wrote it.
+  bool InOrder(const char* ascii, qsizetype size, const Text& key) const;
   Key KeyOf(const Text& text) const;
 
   qsizetype FindSection(const Key& name) const;
@@ -141,7 +143,10 @@ class IniDocument {
   // For the parser: the section named `name`, appended when new.
   qsizetype AddParsedSection(Text name);
   // For the parser: appends an entry to section `section`, to be indexed when all are read.
-  void AddParsedEntry(qsizetype section, Text key, Text value);
+  // `bytes_left`, the bytes still to parse, bounds how many more may come: a section that
+  // grows large reserves room for them at once rather than grow step by step, copying, and
+  // what it does not use is never touched.
+  void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
   // For the parser, once every entry is read: hashes the keys, builds each section's table,
   // and merges the entries of a key read more than once into the first, with the last value.
   void IndexParsedEntries();
@@ -152,8 +157,14 @@ class IniDocument {
   std::vector<uint32_t> section_table_;  // as StoredSection::table, over sections_
 };
 
-inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value) {
-  sections_[static_cast<size_t>(section)].entries.push_back(StoredEntry{key, value, 0});
+inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value,
+                                        qsizetype bytes_left) {
+  std::vector<StoredEntry>& entries = sections_[static_cast<size_t>(section)].entries;
+  // The shortest entry line, "k=\n", has three bytes.
+  if (entries.size() == entries.capacity() && entries.size() >= 64) {
+    entries.reserve(entries.size() + static_cast<size_t>(bytes_left / 3) + 1);
+  }
+  entries.push_back(StoredEntry{key, value, 0});
 }
 
 inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind,

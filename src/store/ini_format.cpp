@@ -179,9 +179,9 @@ ParseResult Parse(QByteArray bytes) {
         const qsizetype length = end - separator - 1;
         if ((end == size || kClasses[data[end]] == kLineEnd) &&
             (length == 0 || (data[separator + 1] != ' ' && data[end - 1] != ' '))) {
-          document.AddParsedEntry(section,
-                                  document.Raw(pos, separator - pos, IniDocument::kPlain, true),
-                                  document.Raw(separator + 1, length, IniDocument::kPlain, true));
+          document.AddParsedEntry(
+              section, document.Raw(pos, separator - pos, IniDocument::kPlain, true),
+              document.Raw(separator + 1, length, IniDocument::kPlain, true), size - end);
           pos = end + 1;
           if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
           continue;
@@ -253,7 +253,7 @@ ParseResult Parse(QByteArray bytes) {
     } else {
       value_text = raw(value, value.first, end - value.first, IniDocument::kEscaped);
     }
-    document.AddParsedEntry(section, key_text, value_text);
+    document.AddParsedEntry(section, key_text, value_text, size - end);
   }
   document.IndexParsedEntries();
   result.read_in_full = result.valid_encoding && !ignored;
