@@ -90,6 +90,15 @@ class KillTest : public QObject, private StoreTestFolder {
     ReadAnnouncements(output, announced);
   }
 
+  // Starts a helper whose commit stops for good with the lock held, and waits until it has.
+  void StartStalledCommit(QProcess& holder) const {
+    holder.start(kHelper,
+                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
+                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
+    QByteArray output;
+    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+  }
+
   // The file holds `sections` x `keys` entries, all of one generation, which it returns (0
   // when there is no file).
   qint64 WholeGeneration(int sections, int keys) const {
@@ -191,11 +200,8 @@ class KillTest : public QObject, private StoreTestFolder {
   // for the lock goes on, and removes the temporary file the dead one left.
   void killedLockHolderDoesNotBlock() {
     QProcess holder;
-    holder.start(kHelper,
-                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
-                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
-    QByteArray output;
-    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+    StartStalledCommit(holder);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(Temporaries().size(), 1);
 
     QProcess waiter;
@@ -253,11 +259,8 @@ class KillTest : public QObject, private StoreTestFolder {
   // saying the file is locked and keeps its changes; once the lock is free it goes through.
   void stoppedLockHolderMakesCommitFailInTime() {
     QProcess holder;
-    holder.start(kHelper,
-                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
-                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
-    QByteArray output;
-    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+    StartStalledCommit(holder);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(::kill(static_cast<pid_t>(holder.processId()), SIGSTOP) == 0);
 
     FileSettingsStore store(Home());
