@@ -487,12 +487,15 @@ std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& applicati
   if (target == app.file_path) {
     places.push_back({target, QStringLiteral("it")});
   } else {
-    places.push_back({target, QStringLiteral("the file it links to, ") + QFile::decodeName(target) +
-                                  QStringLiteral(",")});
+    // Named as the user would write them: a relative link leaves ".." in the path.
+    const auto shown = [](const QByteArray& path) {
+      return QDir::cleanPath(QFile::decodeName(path));
+    };
+    places.push_back(
+        {target, QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")});
     if (FolderOf(target) != app.folder_path) {
       places.push_back({FolderOf(target), QStringLiteral("the folder of that file, ") +
-                                              QFile::decodeName(FolderOf(target)) +
-                                              QStringLiteral(",")});
+                                              shown(FolderOf(target)) + QStringLiteral(",")});
     }
   }
   const uid_t user = fs_->EffectiveUser();

@@ -127,27 +127,6 @@ void MemoryFileSystem::Fill(const Node& node, struct stat* info) const {
   info->st_ctim = node.changed;
 }
 
-bool MemoryFileSystem::PutFile(const QByteArray& path, const QByteArray& bytes, mode_t mode) {
-  QByteArray folder;
-  for (const QByteArray& part : Components(path.first(path.lastIndexOf('/') + 1))) {
-    folder += '/' + part;
-    if (Mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
-  }
-  NodePtr parent;
-  QByteArray name;
-  NodePtr node = Resolve(path, true, &parent, &name);
-  if (!node) {
-    if (errno != ENOENT || !parent) return false;
-    node = NewNode(S_IFREG | mode);
-    parent->children[name] = node;
-    Touch(*parent);
-  }
-  if (!S_ISREG(node->mode)) return false;
-  node->data = bytes;
-  Touch(*node);
-  return true;
-}
-
 std::optional<QByteArray> MemoryFileSystem::FileBytes(const QByteArray& path) const {
   const NodePtr node = Resolve(path, true);
   if (!node || !S_ISREG(node->mode)) return std::nullopt;
@@ -178,11 +157,6 @@ bool MemoryFileSystem::SetMode(const QByteArray& path, mode_t mode) {
   if (!node) return false;
   node->mode = (node->mode & S_IFMT) | (mode & 07777);
   return true;
-}
-
-void MemoryFileSystem::SetUser(uid_t user, gid_t group) {
-  user_ = user;
-  group_ = group;
 }
 
 int MemoryFileSystem::Open(const QByteArray& path, int flags, mode_t mode) {

@@ -25,19 +25,14 @@ class MemoryFileSystem : public FileSystem {
   MemoryFileSystem(const MemoryFileSystem&) = delete;
   MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
-  // Puts `bytes` at `path` as an editor would, in place, creating the folders on the way
-  // (0700) and the file (with `mode`) when they do not exist. False when that cannot be done.
-  bool PutFile(const QByteArray& path, const QByteArray& bytes, mode_t mode = 0600);
   // The bytes of the file at `path`, links followed, or nothing.
   std::optional<QByteArray> FileBytes(const QByteArray& path) const;
-  // symlink(2). False when `path` cannot be made.
+  // symlink(2): makes `path` a link to `target`. False when `path` cannot be made.
   bool Symlink(const QByteArray& target, const QByteArray& path);
   // Changes the owner and the permission bits of what `path` names, links followed.
   bool SetOwner(const QByteArray& path, uid_t user, gid_t group);
   bool SetMode(const QByteArray& path, mode_t mode);
 
-  // The user everything is created for and EffectiveUser answers (1000 at first).
-  void SetUser(uid_t user, gid_t group);
   // The groups that GroupHasOtherMembers answers yes for.
   void SetSharedGroups(QSet<gid_t> groups) { shared_groups_ = std::move(groups); }
   // From now on every call that would change the file system fails with `error` (0: none).
@@ -81,6 +76,7 @@ class MemoryFileSystem : public FileSystem {
   int next_fd_ = 3;
   ino_t next_inode_ = 1;
   long long clock_ = 0;  // nanoseconds, one tick a change
+  // The user everything is created for and EffectiveUser answers.
   uid_t user_ = 1000;
   gid_t group_ = 1000;
   QSet<gid_t> shared_groups_;

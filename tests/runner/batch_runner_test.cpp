@@ -185,7 +185,9 @@ void BatchRunnerTest::secondRunStartsAgain() {
 // As ssh treats its own files: programs start only from a store that nobody but the user
 // (or root) can change.
 void BatchRunnerTest::untrustedStoreStartsNothing_data() {
-  QTest::addColumn<QString>("what");  // "file" or "folder"
+  // "file" or "folder"; "target" or "target folder" when settings.ini links to a file in
+  // /home/user/dotfiles
+  QTest::addColumn<QString>("what");
   QTest::addColumn<uint>("owner");
   QTest::addColumn<uint>("mode");
   QTest::addColumn<bool>("group_shared");
@@ -208,6 +210,11 @@ void BatchRunnerTest::untrustedStoreStartsNothing_data() {
       "its folder /home/user/.config/Quorvenex can be changed by every user");
   row("folder writable by shared group", "folder", 1000, 0770, true,
       "its folder /home/user/.config/Quorvenex can be changed by other members of its group");
+  row("link to a private file", "target", 1000, 0600, false, "");
+  row("link to a file of another user", "target", 1001, 0600, false,
+      "the file it links to, /home/user/dotfiles/quorvenex.ini, belongs to another user");
+  row("link into a folder writable by all", "target folder", 1000, 0777, false,
+      "the folder of that file, /home/user/dotfiles, can be changed by every user");
 }
 
 void BatchRunnerTest::untrustedStoreStartsNothing() {
@@ -219,8 +226,17 @@ void BatchRunnerTest::untrustedStoreStartsNothing() {
   MemoryStore memory;
   SeedSection(memory, QStringLiteral("Work"),
               {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/bin/a")});
-  const QByteArray path = QFile::encodeName(
+  QByteArray path = QFile::encodeName(
       what == QLatin1String("file") ? memory.FilePath() : QFileInfo(memory.FilePath()).path());
+  if (what.startsWith(QLatin1String("target"))) {
+    // The settings file moves to dotfiles/ and a link takes its place.
+    const QByteArray dotfiles = "/home/user/dotfiles";
+    const QByteArray settings = QFile::encodeName(memory.FilePath());
+    QVERIFY(memory.fs.Mkdir(dotfiles, 0700) == 0);
+    QVERIFY(memory.fs.Rename(settings, dotfiles + "/quorvenex.ini") == 0);
+    QVERIFY(memory.fs.Symlink("../../dotfiles/quorvenex.ini", settings));
+    path = what == QLatin1String("target") ? dotfiles + "/quorvenex.ini" : dotfiles;
+  }
   QVERIFY(memory.fs.SetOwner(path, owner, 1000));
   QVERIFY(memory.fs.SetMode(path, mode));
   if (group_shared) memory.fs.SetSharedGroups({1000});
