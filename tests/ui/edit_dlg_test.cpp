@@ -34,6 +34,7 @@
 #include "ui/desktop/file_chooser.h"
 #include "ui/edit_dlg.h"
 #include "ui/widgets/report_list.h"
+#include "window_test_support.h"
 
 using quorvenex::EditDlg;
 using quorvenex::MessageAnswer;
@@ -49,13 +50,6 @@ using Answers = QList<std::optional<QString>>;
 
 const std::optional<QString> kCancel;
 
-void SeedBatch(MemoryStore& store, const QString& name, const QStringList& items) {
-  store.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
-  for (int n = 1; n <= items.size(); ++n) {
-    store.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
-  }
-}
-
 // The keys of `section` in the file as "key=value", in file order.
 QStringList CommittedSection(const MemoryStore& store, const QString& section) {
   return store.CommittedSection(section);
@@ -65,33 +59,6 @@ QStringList CommittedSection(const MemoryStore& store, const QString& section) {
 bool NothingStaged(MemoryStore& store) {
   const int before = store.Commits();
   return store.store.Commit().ok && store.Commits() == before;
-}
-
-QTreeWidget* List(QWidget* dlg) {
-  return dlg->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-}
-
-QStringList Rows(QWidget* dlg) {
-  QStringList rows;
-  QTreeWidget* list = List(dlg);
-  for (int i = 0; i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
-  return rows;
-}
-
-void Click(QWidget* dlg, const char* button) {
-  dlg->findChild<QPushButton*>(QString::fromLatin1(button))->click();
-}
-
-void SelectRow(QWidget* dlg, int row) {
-  QTreeWidget* list = List(dlg);
-  list->setCurrentItem(list->topLevelItem(row));
-}
-
-// Shows and activates `dlg`, so that focus, shortcuts and in-place editing work as on screen.
-bool ShowActive(QWidget* dlg) {
-  dlg->show();
-  QApplication::setActiveWindow(dlg);
-  return QTest::qWaitForWindowActive(dlg);
 }
 
 QLineEdit* InPlaceEditor(QWidget* dlg) {
@@ -121,24 +88,15 @@ class RealChooserServices : public FakeDesktopServices {
   }
 };
 
-// Runs `act` on `owner`'s chooser once it is up. A chooser that `act` leaves up, or that
-// never comes up within five seconds, is closed so that the test fails instead of hanging.
+// Runs `act` on `owner`'s chooser once it is up (see WhenModalShows).
 void WhenChooserShows(QWidget* owner, std::function<void(QFileDialog*)> act) {
-  auto* timer = new QTimer(owner);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, owner, [=] {
-    auto* chooser = owner->findChild<QFileDialog*>(QStringLiteral("CommonDialog1"));
-    if (chooser != nullptr && chooser->isVisible() &&
-        QApplication::activeModalWidget() == chooser) {
-      timer->deleteLater();
-      act(chooser);
-      if (chooser->isVisible()) chooser->reject();
-    } else if (++*tries > 500) {
-      timer->deleteLater();
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-  });
-  timer->start(10);
+  WhenModalShows(
+      owner,
+      [owner](QWidget* modal) -> QWidget* {
+        return owner->findChild<QFileDialog*>(QStringLiteral("CommonDialog1")) == modal ? modal
+                                                                                        : nullptr;
+      },
+      [act](QWidget* chooser) { act(static_cast<QFileDialog*>(chooser)); });
 }
 
 }  // namespace
@@ -279,7 +237,7 @@ class EditDlgTest : public QObject {
   }
 
   void listSettingsAndRowPicture() {
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
     auto dlg = Open();
     QTreeWidget* list = List(dlg.get());
     QVERIFY(!list->rootIsDecorated());
@@ -304,12 +262,12 @@ class EditDlgTest : public QObject {
     QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
     QCOMPARE(store_->Commits(), 1);
     // Each opening reads the store as another process left it.
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/theirs")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/theirs")});
     QCOMPARE(Rows(Open().get()), QStringList{"/bin/theirs"});
   }
 
   void noSelectedBatch() {
-    SeedBatch(*store_, QString(), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QString(), {QStringLiteral("/bin/a")});
     selected_.reset();
     services_.chosen_files = {QStringLiteral("/bin/b")};
     auto dlg = Open();
@@ -331,7 +289,7 @@ class EditDlgTest : public QObject {
 
   void closingWithoutOkWritesNothing() {
     QFETCH(int, how);
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
                               QStringLiteral("/bin/c")};
     auto dlg = Open();
@@ -366,7 +324,7 @@ class EditDlgTest : public QObject {
   void add() {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = answers;
     auto dlg = Open();
     for (qsizetype i = 0; i < answers.size(); ++i) Click(dlg.get(), "cmdAdd");
@@ -412,8 +370,7 @@ class EditDlgTest : public QObject {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
     QFETCH(int, chooser_uses);
-    SeedBatch(*store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.chosen_files = answers;
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -436,8 +393,8 @@ class EditDlgTest : public QObject {
   void inPlaceEdit() {
     QFETCH(bool, by_click);
     QFETCH(QString, typed);
-    SeedBatch(*store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
+                                               QStringLiteral("/bin/c")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QTreeWidget* list = List(dlg.get());
@@ -470,7 +427,7 @@ class EditDlgTest : public QObject {
   void longItemSurvivesInPlaceEdit() {
     // Longer than a line editor holds by default.
     const QString item = QStringLiteral("/bin/echo ") + QString(40000, u'a');
-    SeedBatch(*store_, QStringLiteral("Work"), {item});
+    store_->SeedItems(QStringLiteral("Work"), {item});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -501,7 +458,7 @@ class EditDlgTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, row);
     QFETCH(bool, closed);
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -512,7 +469,11 @@ class EditDlgTest : public QObject {
     if (closed) {
       QTRY_VERIFY(!dlg->isVisible());
     } else {
-      QTest::qWait(300);
+      // A button pressed by its accelerator is down at once and clicks a moment later.
+      for (const QPushButton* button : dlg->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDown(), qPrintable(button->objectName()));
+      }
+      QCoreApplication::processEvents();
       QVERIFY(dlg->isVisible());
     }
     QCOMPARE(Rows(dlg.get()), QStringList{row});
@@ -525,9 +486,9 @@ class EditDlgTest : public QObject {
   }
 
   void shrunkListKeepsHigherKeys() {
-    SeedBatch(*store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
-               QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
+    store_->SeedItems(QStringLiteral("Work"),
+                      {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
+                       QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
     auto dlg = Open();
     for (int i = 0; i < 3; ++i) {
       SelectRow(dlg.get(), 1);
@@ -558,8 +519,7 @@ class EditDlgTest : public QObject {
     QFETCH(MessageAnswer, answer);
     QFETCH(QStringList, rows);
     QFETCH(int, questions);
-    SeedBatch(*store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.answers = {answer};
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -578,7 +538,7 @@ class EditDlgTest : public QObject {
   }
 
   void okTakesTheNameAtClose() {
-    SeedBatch(*store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     selected_ = QStringLiteral("Play");
     Click(dlg.get(), "cmdOK");
@@ -722,8 +682,8 @@ class EditDlgTest : public QObject {
   // The dialog comes up with the first item selected, so Edit and Remove act at once; after
   // Remove the item that took the removed one's place is selected.
   void firstItemSelectedAndKeptSelected() {
-    SeedBatch(*store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
+                                               QStringLiteral("/bin/c")});
     services_.chosen_files = {QStringLiteral("/bin/new")};
     auto dlg = Open();
     Click(dlg.get(), "cmdEdit");
@@ -741,7 +701,7 @@ class EditDlgTest : public QObject {
   void addedItemIsScrolledIntoView() {
     QStringList items;
     for (int i = 0; i < 60; ++i) items.append(QStringLiteral("/bin/%1").arg(i));
-    SeedBatch(*store_, QStringLiteral("Work"), items);
+    store_->SeedItems(QStringLiteral("Work"), items);
     services_.chosen_files = {QStringLiteral("/bin/new")};
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));

@@ -12,47 +12,21 @@
 #include "memory_store.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
+#include "window_test_support.h"
 
 using quorvenex::EditDlg;
 using quorvenex::Quorvenex;
+using quorvenex::testing::Click;
 using quorvenex::testing::FakeDesktopServices;
+using quorvenex::testing::List;
 using quorvenex::testing::MemoryStore;
+using quorvenex::testing::Rows;
 
 namespace {
 
-QTreeWidget* List(QWidget* window) {
-  return window->findChild<QTreeWidget*>(QStringLiteral("ListView1"), Qt::FindDirectChildrenOnly);
-}
-
-QStringList Rows(QWidget* window) {
-  QStringList rows;
-  QTreeWidget* list = List(window);
-  for (int i = 0; i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
-  return rows;
-}
-
-void Click(QWidget* window, const char* button) {
-  window->findChild<QPushButton*>(QString::fromLatin1(button), Qt::FindDirectChildrenOnly)->click();
-}
-
-// Runs `act` on the Edit Batch dialog once it is up, modal. A dialog that `act` leaves open,
-// or that never comes up within five seconds, is closed so that the test fails instead of
-// hanging.
+// Runs `act` on the Edit Batch dialog once it is up (see WhenModalShows).
 void WhenEditorShows(std::function<void(EditDlg*)> act, QObject* context) {
-  auto* timer = new QTimer(context);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, context, [=] {
-    auto* dlg = qobject_cast<EditDlg*>(QApplication::activeModalWidget());
-    if (dlg != nullptr && dlg->isVisible()) {
-      timer->deleteLater();
-      act(dlg);
-      if (dlg->isVisible()) dlg->reject();
-    } else if (++*tries > 500) {
-      timer->deleteLater();
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-  });
-  timer->start(10);
+  quorvenex::testing::WhenModalShows<EditDlg>(context, std::move(act));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/report_list.h"
 #include "ui/widgets/wrapping_check_box.h"
+#include "window_test_support.h"
 #include "wiring/window_lifetime.h"
 
 using quorvenex::EditDlg;
@@ -35,6 +36,7 @@ using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::Quorvenex;
+using quorvenex::testing::ClosingModals;
 using quorvenex::testing::FakeDesktopServices;
 using quorvenex::testing::MemoryStore;
 
@@ -80,12 +82,7 @@ class QuorvenexTest : public QObject {
     }
   }
 
-  void SeedBatch(const QString& name, const QStringList& items) {
-    store_->Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
-    for (int n = 1; n <= items.size(); ++n) {
-      store_->Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
-    }
-  }
+  void SeedBatch(const QString& name, const QStringList& items) { store_->SeedItems(name, items); }
 
   // Loads and shows the window, active, as the program does.
   bool Open() {
@@ -93,20 +90,18 @@ class QuorvenexTest : public QObject {
     window_ = std::make_unique<Quorvenex>(store_->store, *services_);
     // Wired as the program wires it, so that signals and the session end reach it.
     lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_);
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    return QTest::qWaitForWindowActive(window_.get());
+    return quorvenex::testing::ShowActive(window_.get());
   }
 
   template <typename T>
   T* Child(const char* name) {
     return window_->findChild<T*>(QLatin1String(name));
   }
-  QTreeWidget* List() { return Child<QTreeWidget>("ListView1"); }
+  QTreeWidget* List() { return quorvenex::testing::List(window_.get()); }
   QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
   QCheckBox* MinRun() { return Child<QCheckBox>("chkMinrun"); }
 
-  void Select(int row) { List()->setCurrentItem(List()->topLevelItem(row)); }
+  void Select(int row) { quorvenex::testing::SelectRow(window_.get(), row); }
 
   QStringList Rows() { return window_->BatchNames(); }
 
@@ -118,22 +113,6 @@ class QuorvenexTest : public QObject {
   QLineEdit* StartEdit() {
     QTest::keyClick(List(), Qt::Key_F2);
     return List()->findChild<QLineEdit*>();
-  }
-
-  // Waits for `check` while modal dialogs that open are recorded and closed, so that a
-  // dialog opened by mistake cannot hang the test.
-  QStringList ClosingModals(const std::function<void()>& action) {
-    QStringList opened;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        opened.append(QString::fromLatin1(modal->metaObject()->className()));
-        modal->close();
-      }
-    });
-    closer.start(10);
-    action();
-    return opened;
   }
 
  private Q_SLOTS:
@@ -357,7 +336,8 @@ class QuorvenexTest : public QObject {
       QTest::keyClick(List(), Qt::Key_Return);
       Button("cmdModify")->click();
       Button("cmdDelete")->click();
-      QTest::qWait(50);
+      // Every handler has run by now; a box would have been opened inside its click.
+      QCoreApplication::processEvents();
     });
     QCOMPARE(opened, QStringList());
     QVERIFY(services_->started.isEmpty());
@@ -591,7 +571,7 @@ class QuorvenexTest : public QObject {
     QTest::keyClicks(editor, QStringLiteral("Other"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!List()->findChild<QLineEdit*>());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(window_->isVisible());
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
     QVERIFY(Button("cmdRun")->isDefault());
@@ -606,13 +586,17 @@ class QuorvenexTest : public QObject {
     QVERIFY(Open());
     Select(0);
     QSet<QString> reached;
+    bool pressed = false;
     const QStringList opened = ClosingModals([&] {
       for (int i = 0; i < 2; ++i) {
         QTest::keyClick(window_.get(), Qt::Key_M, Qt::AltModifier);
         if (QWidget* focus = QApplication::focusWidget()) reached.insert(focus->objectName());
+        // A button pressed by its accelerator is down at once and clicks a moment later.
+        pressed = pressed || Button("cmdModify")->isDown() || MinRun()->isDown();
       }
-      QTest::qWait(20);
+      QCoreApplication::processEvents();
     });
+    QVERIFY(!pressed);
     QCOMPARE(reached, (QSet<QString>{QStringLiteral("cmdModify"), QStringLiteral("chkMinrun")}));
     QCOMPARE(opened, QStringList());
     QVERIFY(!MinRun()->isChecked());
