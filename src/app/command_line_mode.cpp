@@ -5,13 +5,17 @@
 
 namespace quorvenex {
 
+QString NoSuchBatchLine(const QString& name) {
+  return QStringLiteral("quorvenex: no batch named \"") + name +
+         QStringLiteral("\" in the batch list");
+}
+
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
   if (!state.batch_names.contains(name, Qt::CaseInsensitive)) {
     outcome.status = kExitNoSuchBatch;
-    outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
-                         QStringLiteral("\" in the batch list");
+    outcome.diagnostic = NoSuchBatchLine(name);
   } else if (summary.failed > 0) {
     outcome.status = kExitItemFailed;
   }

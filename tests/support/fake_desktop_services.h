@@ -41,6 +41,14 @@ class FakeDesktopServices : public DesktopServices {
   std::function<void(const QString&)> on_start;
   bool help_viewer_fails = false;
 
+  // The batches' desktop entries that BatchEntries finds; WriteBatchEntry and
+  // RemoveBatchEntry change them, and add "entry-write:<path>:<batch>" (an empty path for a new
+  // entry) and "entry-remove:<path>" to `events`. A new entry's path is
+  // "/shortcuts/<batch>.desktop" or "/autostart/<batch>.desktop".
+  QList<BatchEntry> batch_entries;
+  // Entry files whose write or removal fails, with the reason "Permission denied".
+  QSet<QString> failing_entries;
+
   QString program_directory = QStringLiteral("/opt/quorvenex");
   QString command_arguments;
   QSize screen_size{1024 * 15, 768 * 15};
@@ -54,6 +62,10 @@ class FakeDesktopServices : public DesktopServices {
   QString ProgramDirectory() override { return program_directory; }
   QString CommandArguments() override { return command_arguments; }
   QSize ScreenSize() override { return screen_size; }
+  QList<BatchEntry> BatchEntries() override { return batch_entries; }
+  BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
+                                  const QString& path) override;
+  QString RemoveBatchEntry(const QString& path) override;
 };
 
 }  // namespace quorvenex::testing
