@@ -1,12 +1,9 @@
 // Command-line mode against its yardstick: `quorvenex Bench` on a 100-item batch of /bin/true
 // versus spawn_loop, each run many times in alternation; prints the medians and their ratio.
 // Usage: cli_bench [runs]   (the programs are found next to this one and in ../bin)
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,33 +11,17 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_to_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 double RunOnce(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    std::perror(program.c_str());
-    std::exit(1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto end = std::chrono::steady_clock::now();
+  const double ms = quorvenex::bench::RunToEnd(program, args).ms;
   // Let the programs it started end before the next measurement starts.
   usleep(50 * 1000);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
-    std::exit(1);
-  }
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return ms;
 }
 
 double Median(std::vector<double> v) {
@@ -83,7 +64,6 @@ int main(int argc, char** argv) {
   std::printf("command-line mode, 100 x /bin/true:        median %6.2f ms\n", q);
   std::printf("loop of 100 posix_spawn, no attributes:    median %6.2f ms  ratio %.3f\n", b, q / b);
   std::printf("loop of 100 posix_spawn, same attributes:  median %6.2f ms  ratio %.3f\n", s, q / s);
-  std::printf("(target: at most 1.15)\n");
   fs::remove_all(home);
   return 0;
 }

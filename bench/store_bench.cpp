@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   if (only.isEmpty() || only == QLatin1String("ours")) print("FileSettingsStore", ours);
   if (only.isEmpty() || only == QLatin1String("qsettings")) print("QSettings (IniFormat)", qt);
   if (only.isEmpty()) {
-    std::printf("ratio ours/QSettings: %.3f (target <= 0.25)\n", ours.Total() / qt.Total());
+    std::printf("ratio ours/QSettings: %.3f\n", ours.Total() / qt.Total());
   }
   return 0;
 }

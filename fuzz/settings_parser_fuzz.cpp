@@ -1,6 +1,6 @@
 // libFuzzer target on the settings file format: whatever the bytes, reading them never fails,
-// and what is written from the result reads back as the same content and rewrites to the
-// same bytes.
+// what is written from the result reads back as the same content and rewrites to the same
+// bytes, and keys read in numbered order are found as looking each up finds them.
 #include <QByteArray>
 
 #include <cstddef>
@@ -22,21 +22,35 @@ void Check(bool holds, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace ini = quorvenex::ini_format;
-  const auto bytes = QByteArrayView(data, static_cast<qsizetype>(size));
-  const ini::ParseResult first = ini::Parse(bytes);
+  const ini::ParseResult first =
+      ini::Parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
   // Every section and key read can be looked up by its own name.
   for (const auto& section : first.document.Sections()) {
     Check(first.document.HasSection(section.name), "section not found by its name");
     for (const auto& entry : section.entries) {
-      const QString* value = first.document.Find(section.name, entry.key);
+      const std::optional<QString> value = first.document.Find(section.name, entry.key);
       Check(value && *value == entry.value, "key not found by its name");
+    }
+  }
+
+  // Numbered keys read in order find what looking each up finds.
+  for (const auto& section : first.document.Sections()) {
+    for (const char* word : {"Item", "Batch", "k"}) {
+      first.document.ReadNumbered(section.name, QLatin1StringView(word), 12,
+                                  [&](int n, std::optional<QAnyStringView> value) {
+                                    const std::optional<QString> found = first.document.Find(
+                                        section.name, QLatin1StringView(word) + QString::number(n));
+                                    Check(found.has_value() == value.has_value() &&
+                                              (!found || QAnyStringView::equal(*value, *found)),
+                                          "numbered key read otherwise than looked up");
+                                  });
     }
   }
 
   const QByteArray written = ini::Write(first.document);
   const ini::ParseResult second = ini::Parse(written);
-  Check(second.valid_utf8, "written file is not UTF-8");
+  Check(second.valid_encoding, "written file is not UTF-8");
   Check(second.document == first.document, "parse(write(parse(x))) != parse(x)");
   Check(ini::Write(second.document) == written, "write(parse(write(parse(x)))) != write(parse(x))");
   return 0;

@@ -13,10 +13,13 @@ QString NoSuchBatchLine(const QString& name) {
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
-  if (!state.batch_names.contains(name, Qt::CaseInsensitive)) {
+  const bool listed = state.run_listed
+                          ? *state.run_listed
+                          : state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive);
+  if (!listed) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = NoSuchBatchLine(name);
-  } else if (summary.failed > 0) {
+  } else if (summary.failed > 0 || summary.refused) {
     outcome.status = kExitItemFailed;
   }
   return outcome;
@@ -25,7 +28,7 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name) {
   const RunSummary summary = RunBatch(store, services, name);
-  const bool saved = ShutDown(store, services, state.minimize_on_run, state.batch_names);
+  const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
   CommandLineOutcome outcome = RunOutcome(summary, state, name);
   if (!saved && outcome.status == kExitOk) outcome.status = kExitSaveFailed;
@@ -34,7 +37,7 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
 
 CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
                                   const QString& name) {
-  return RunBatchAndQuit(store, services, StartUp(store), name);
+  return RunBatchAndQuit(store, services, StartUpToRun(store, name), name);
 }
 
 }  // namespace quorvenex

@@ -12,7 +12,8 @@ struct StartupState;
 // Exit statuses of command-line mode.
 enum ExitStatus : int {
   kExitOk = 0,           // every item started, or there was nothing to start
-  kExitItemFailed = 1,   // at least one item could not be started
+  kExitItemFailed = 1,   // at least one item could not be started, or none was: the store
+                         // could be changed by others
   kExitNoSuchBatch = 2,  // no row of the batch list has that name
   kExitUsageError = 2,   // the command line is wrong
   kExitSaveFailed = 3,   // the settings could not be written back

@@ -18,11 +18,31 @@ QString HelpFilePath(DesktopServices& services) {
   return LocateHelpFile(services.ProgramDirectory());
 }
 
-StartupState StartUp(SettingsStore& store) {
+namespace {
+
+StartupState ReadMinimizeOnRun(SettingsStore& store) {
   StartupState state;
   store.Reload();
   state.minimize_on_run = batch_store::ReadMinimizeOnRun(store);
-  batch_store::LoadBatchList(store, state.batch_names);
+  state.minimize_on_run_stored = batch_store::MinimizeOnRunStored(store);
+  return state;
+}
+
+}  // namespace
+
+StartupState StartUp(SettingsStore& store) {
+  StartupState state = ReadMinimizeOnRun(store);
+  state.batch_list = ListEdits(batch_store::ReadBatchList(store));
+  return state;
+}
+
+StartupState StartUpToRun(SettingsStore& store, const QString& name) {
+  StartupState state = ReadMinimizeOnRun(store);
+  bool listed = false;
+  state.batch_list = ListEdits(batch_store::ScanBatchList(store, [&](QAnyStringView row) {
+    if (!listed && QAnyStringView::compare(row, name, Qt::CaseInsensitive) == 0) listed = true;
+  }));
+  state.run_listed = listed;
   return state;
 }
 
@@ -34,10 +54,14 @@ bool CommitOrReport(SettingsStore& store, DesktopServices& services) {
   return result.ok;
 }
 
-bool ShutDown(SettingsStore& store, DesktopServices& services, bool minimize_on_run,
-              const QStringList& batch_names) {
-  batch_store::WriteMinimizeOnRun(store, minimize_on_run);
-  batch_store::SaveBatchList(store, batch_names);
+bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
+              bool minimize_on_run) {
+  if (minimize_on_run != state.minimize_on_run) {
+    batch_store::WriteMinimizeOnRun(store, minimize_on_run);
+  } else if (!state.minimize_on_run_stored) {
+    batch_store::FillMinimizeOnRun(store, minimize_on_run);
+  }
+  batch_store::SaveBatchList(store, state.batch_list);
   return CommitOrReport(store, services);
 }
 

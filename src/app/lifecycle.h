@@ -5,15 +5,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "store/list_edits.h"
+
 namespace quorvenex {
 
 class DesktopServices;
 class SettingsStore;
 
-// What the start-up sequence restores from the store.
+// What the start-up sequence restores from the store, and what shutdown needs to write back
+// only what changed since.
 struct StartupState {
   bool minimize_on_run = false;
-  QStringList batch_names;
+  bool minimize_on_run_stored = false;  // "MinRun" existed
+  // The batch list as read; the window records its New, rename and Delete here.
+  ListEdits batch_list;
+  // Set by StartUpToRun only: whether a row has the name to run.
+  std::optional<bool> run_listed;
 };
 
 // The top-left corner, in twips, that centres a window of outer size `window` on a screen of
@@ -25,14 +34,21 @@ QString HelpFilePath(DesktopServices& services);
 
 // The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list.
 StartupState StartUp(SettingsStore& store);
+// StartUp for command-line mode, which never changes the batch list and only looks in it for
+// `name`: the names are looked through, not kept, so `batch_list` holds no rows, and
+// `run_listed` tells whether one of them is `name`, compared without regard to case.
+StartupState StartUpToRun(SettingsStore& store, const QString& name);
 
 // Commits the store's staged writes; a failure is shown to the user as a notice. Returns
 // whether the commit succeeded.
 bool CommitOrReport(SettingsStore& store, DesktopServices& services);
 
-// The shutdown sequence's store steps: writes "MinRun" and the batch list as one commit.
-// Returns false, after telling the user, when the commit failed.
-bool ShutDown(SettingsStore& store, DesktopServices& services, bool minimize_on_run,
-              const QStringList& batch_names);
+// The shutdown sequence's store steps, as one commit: "MinRun" when it differs from what
+// start-up read in `state`, the batch list's recorded changes replayed onto the stored list;
+// keys that were missing when read are filled in. Nothing else is written, so a change
+// another process made since start-up stays. Returns false, after telling the user, when the
+// commit failed.
+bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
+              bool minimize_on_run);
 
 }  // namespace quorvenex

@@ -11,18 +11,25 @@ QString NotFoundNotice(const QString& command) {
          QStringLiteral(") was not found.  Check to make sure it exists, and try again.");
 }
 
+QString UntrustedStoreNotice(const TrustIssue& issue) {
+  return QStringLiteral("Programs are not started from ") + issue.path + QStringLiteral(":  ") +
+         issue.reason + QStringLiteral(", so someone else could have chosen them.");
+}
+
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name) {
   RunSummary summary;
   store.Reload();
-  const int count = batch_store::ReadItemCount(store, name);
-  auto item = [&](int n) { return batch_store::ReadItem(store, name, n); };
-  // The last item that will be started, so that a start-up token given to us goes to it.
-  int last = count;
-  while (last > 0 && item(last).isEmpty()) --last;
-  for (int n = 1; n <= count; ++n) {
-    const QString command = item(n);
-    if (command.isEmpty()) continue;
-    if (n == last) services.AnnounceFinalStart();
+  if (const auto issue = store.CheckTrust(QString::fromLatin1(batch_store::kApplication))) {
+    summary.refused = true;
+    services.ShowNotice(UntrustedStoreNotice(*issue), issue->reason);
+    return summary;
+  }
+  // Read whole first, so that the last start, which a start-up token given to us goes to, is
+  // known without reading the items twice.
+  const QStringList items = batch_store::LoadBatchItems(store, name);
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const QString& command = items[i];
+    if (i == items.size() - 1) services.AnnounceFinalStart();
     const StartResult result = services.StartProgram(command);
     summary.started += result.started;
     for (const QString& reason : result.failures) {

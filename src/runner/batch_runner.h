@@ -6,19 +6,26 @@ namespace quorvenex {
 
 class DesktopServices;
 class SettingsStore;
+struct TrustIssue;
 
 // What one run did, for command-line mode's exit status.
 struct RunSummary {
   int started = 0;
   int failed = 0;
+  bool refused = false;  // the store could be changed by others: nothing was started
 };
 
 // The notice shown for an item that could not be started.
 QString NotFoundNotice(const QString& command);
 
+// The notice shown instead of a run when others could have changed the store.
+QString UntrustedStoreNotice(const TrustIssue& issue);
+
 // Starts every non-empty item of batch `name`, in stored order, without waiting for any.
 // Each start that fails is reported with NotFoundNotice (and its reason, for standard error)
-// and the run goes on once the notice is closed. Reads the store afresh on every call.
+// and the run goes on once the notice is closed. Reads the store afresh on every call, each
+// item once. When others than the user could have changed the store, starts nothing and
+// shows UntrustedStoreNotice.
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name);
 
 }  // namespace quorvenex

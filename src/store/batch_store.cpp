@@ -1,8 +1,10 @@
 #include "store/batch_store.h"
 
-#include "store/settings_store.h"
-
+#include <memory>
 #include <optional>
+#include <utility>
+
+#include "store/settings_store.h"
 
 namespace quorvenex::batch_store {
 namespace {
@@ -17,9 +19,18 @@ const QString& ProgramSection() {
   return section;
 }
 
-QString Ordinal(const char* word, int n) { return QLatin1String(word) + QString::number(n); }
+// The two numbered lists of the layout.
+struct Layout {
+  const char* count_key;
+  const char* word;
+  // Batch names: a missing key reads as "Untitled Batch". Items: empty and missing ones are
+  // left out.
+  bool names;
+};
+constexpr Layout kNames{"NumBatches", "Batch", true};
+constexpr Layout kItems{"NumItems", "Item", false};
 
-// A whole number in decimal with an optional sign, else nothing. Saturates at kMaxCount so
+// A whole decimal number with an optional sign, else nothing. Saturates at kMaxCount so
 // huge texts need no big-number arithmetic.
 std::optional<long long> ParseWhole(const QString& text) {
   qsizetype i = 0;
@@ -38,6 +49,94 @@ std::optional<long long> ParseWhole(const QString& text) {
   return negative ? -value : value;
 }
 
+// The rows of a numbered list; when `each` is given they go to it instead of into the result.
+StoredList ReadRows(const SettingsValues& values, const QString& section, const Layout& layout,
+                    const std::function<void(QAnyStringView)>* each = nullptr) {
+  StoredList list;
+  const std::optional<QString> count_text = values.Read(section, QLatin1String(layout.count_key));
+  list.count_stored = count_text.has_value();
+  const int count = count_text ? ParseCount(*count_text) : 0;
+  if (count == 0) return list;
+  if (!each) list.rows.reserve(count);
+  const auto take = [&](QAnyStringView row) {
+    if (each) {
+      (*each)(row);
+    } else {
+      list.rows.append(row.toString());
+    }
+  };
+  values.ReadNumbered(section, QLatin1StringView(layout.word), count,
+                      [&](int n, std::optional<QAnyStringView> value) {
+                        if (layout.names) {
+                          if (!value) list.missing.append(n);
+                          take(value ? *value : QLatin1StringView(kUntitledBatch));
+                        } else if (value && !value->isEmpty()) {
+                          take(*value);
+                        }
+                      });
+  return list;
+}
+
+void WriteRows(SettingsValues& values, const QString& section, const Layout& layout,
+               const QStringList& rows) {
+  values.Write(section, QLatin1String(layout.count_key), QString::number(rows.size()));
+  const QLatin1StringView word(layout.word);
+  for (qsizetype n = 1; n <= rows.size(); ++n) {
+    values.WriteNumbered(section, word, static_cast<int>(n), rows[n - 1]);
+  }
+}
+
+// A whole list written as given, over whatever it is at the commit.
+class WriteList : public SettingsEdit {
+ public:
+  WriteList(QString section, const Layout& layout, QStringList rows)
+      : section_(std::move(section)), layout_(layout), rows_(std::move(rows)) {}
+  void ApplyTo(SettingsValues& values) const override {
+    WriteRows(values, section_, layout_, rows_);
+  }
+
+ private:
+  QString section_;
+  Layout layout_;
+  QStringList rows_;
+};
+
+// A list's row operations replayed onto the list as it is at the commit.
+class ReplayList : public SettingsEdit {
+ public:
+  ReplayList(QString section, const Layout& layout, ListEdits edits)
+      : section_(std::move(section)), layout_(layout), edits_(std::move(edits)) {}
+  void ApplyTo(SettingsValues& values) const override {
+    const StoredList stored = ReadRows(values, section_, layout_);
+    WriteRows(values, section_, layout_, edits_.ReplayOnto(stored.rows, kMaxCount));
+  }
+
+ private:
+  QString section_;
+  Layout layout_;
+  ListEdits edits_;
+};
+
+// Keys written only when they do not exist at the commit.
+class FillMissing : public SettingsEdit {
+ public:
+  FillMissing(QString section, QList<std::pair<QString, QString>> keys)
+      : section_(std::move(section)), keys_(std::move(keys)) {}
+  void ApplyTo(SettingsValues& values) const override {
+    for (const auto& [key, value] : keys_) {
+      if (!values.Read(section_, key)) values.Write(section_, key, value);
+    }
+  }
+
+ private:
+  QString section_;
+  QList<std::pair<QString, QString>> keys_;
+};
+
+void Fill(SettingsStore& store, const QString& section, QList<std::pair<QString, QString>> keys) {
+  if (!keys.isEmpty()) store.StageEdit(App(), std::make_shared<FillMissing>(section, keys));
+}
+
 }  // namespace
 
 int ParseCount(const QString& text) {
@@ -46,48 +145,56 @@ int ParseCount(const QString& text) {
   return *value > kMaxCount ? kMaxCount : static_cast<int>(*value);
 }
 
+StoredList ReadBatchList(SettingsStore& store) {
+  return ReadRows(store.Values(App()), ProgramSection(), kNames);
+}
+
+StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each) {
+  return ReadRows(store.Values(App()), ProgramSection(), kNames, &each);
+}
+
 void LoadBatchList(SettingsStore& store, QStringList& list) {
-  const int count = ParseCount(
-      store.ReadValue(App(), ProgramSection(), QStringLiteral("NumBatches"), QStringLiteral("0")));
-  if (count == 0) return;
-  const QString untitled = QString::fromLatin1(kUntitledBatch);
-  list.reserve(list.size() + count);
-  for (int n = 1; n <= count; ++n) {
-    list.append(store.ReadValue(App(), ProgramSection(), Ordinal("Batch", n), untitled));
-  }
+  list.append(ReadBatchList(store).rows);
 }
 
 void SaveBatchList(SettingsStore& store, const QStringList& list) {
-  const int count = static_cast<int>(list.size());
-  store.WriteValue(App(), ProgramSection(), QStringLiteral("NumBatches"), QString::number(count));
-  for (int n = 1; n <= count; ++n) {
-    store.WriteValue(App(), ProgramSection(), Ordinal("Batch", n), list[n - 1]);
+  store.StageEdit(App(), std::make_shared<WriteList>(ProgramSection(), kNames, list));
+}
+
+void SaveBatchList(SettingsStore& store, const ListEdits& edits) {
+  if (edits.Changed()) {
+    store.StageEdit(App(), std::make_shared<ReplayList>(ProgramSection(), kNames, edits));
+    return;
   }
+  const StoredList& read = edits.Base();
+  QList<std::pair<QString, QString>> missing;
+  if (!read.count_stored) {
+    missing.append({QString::fromLatin1(kNames.count_key), QString::number(read.rows.size())});
+  }
+  for (const int n : read.missing) {
+    missing.append(
+        {QLatin1String(kNames.word) + QString::number(n), QString::fromLatin1(kUntitledBatch)});
+  }
+  Fill(store, ProgramSection(), std::move(missing));
 }
 
-int ReadItemCount(SettingsStore& store, const QString& name) {
-  return ParseCount(store.ReadValue(App(), name, QStringLiteral("NumItems"), QStringLiteral("0")));
-}
-
-QString ReadItem(SettingsStore& store, const QString& name, int n) {
-  return store.ReadValue(App(), name, Ordinal("Item", n), QString());
+StoredList ReadBatchItems(SettingsStore& store, const QString& name) {
+  return ReadRows(store.Values(App()), name, kItems);
 }
 
 QStringList LoadBatchItems(SettingsStore& store, const QString& name) {
-  QStringList items;
-  const int count = ReadItemCount(store, name);
-  for (int n = 1; n <= count; ++n) {
-    QString item = ReadItem(store, name, n);
-    if (!item.isEmpty()) items.append(std::move(item));
-  }
-  return items;
+  return ReadBatchItems(store, name).rows;
 }
 
 void SaveBatchItems(SettingsStore& store, const QString& name, const QStringList& items) {
-  const int count = static_cast<int>(items.size());
-  store.WriteValue(App(), name, QStringLiteral("NumItems"), QString::number(count));
-  for (int n = 1; n <= count; ++n) {
-    store.WriteValue(App(), name, Ordinal("Item", n), items[n - 1]);
+  store.StageEdit(App(), std::make_shared<WriteList>(name, kItems, items));
+}
+
+void SaveBatchItems(SettingsStore& store, const QString& name, const ListEdits& edits) {
+  if (edits.Changed()) {
+    store.StageEdit(App(), std::make_shared<ReplayList>(name, kItems, edits));
+  } else if (!edits.Base().count_stored) {
+    Fill(store, name, {{QString::fromLatin1(kItems.count_key), QStringLiteral("0")}});
   }
 }
 
@@ -101,9 +208,18 @@ bool ReadMinimizeOnRun(SettingsStore& store) {
   return value && *value == 1;
 }
 
+bool MinimizeOnRunStored(SettingsStore& store) {
+  return store.Values(App()).Read(ProgramSection(), QStringLiteral("MinRun")).has_value();
+}
+
 void WriteMinimizeOnRun(SettingsStore& store, bool minimize) {
   store.WriteValue(App(), ProgramSection(), QStringLiteral("MinRun"),
                    minimize ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FillMinimizeOnRun(SettingsStore& store, bool minimize) {
+  Fill(store, ProgramSection(),
+       {{QStringLiteral("MinRun"), minimize ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 }  // namespace quorvenex::batch_store

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+#include "store/list_edits.h"
 
 namespace quorvenex {
 
@@ -10,6 +15,10 @@ class SettingsStore;
 // The stored layout: section "Program" holds "MinRun", "NumBatches" and "Batch1"…; each batch
 // has a section of its own name holding "NumItems" and "Item1"…. Writes are staged; the
 // caller commits the store once per user operation.
+//
+// A process writes only what it changed. Saving a list it edited replays its row operations
+// onto the list as stored at the commit (see ListEdits); saving a list it did not change
+// writes nothing but the keys that were missing when it was read.
 namespace batch_store {
 
 inline constexpr char kApplication[] = "Quorvenex";
@@ -22,31 +31,44 @@ inline constexpr int kMaxCount = 32767;
 // kMaxCount as kMaxCount.
 int ParseCount(const QString& text);
 
-// Appends the stored batch names, in stored order, to `list`. A missing "Batch" + n reads as
-// "Untitled Batch"; an empty one stays empty.
+// The stored batch names, in stored order: a missing "Batch" + n reads as "Untitled Batch",
+// an empty one stays empty.
+StoredList ReadBatchList(SettingsStore& store);
+// Appends the stored batch names to `list`.
 void LoadBatchList(SettingsStore& store, QStringList& list);
+// As ReadBatchList, but each name is handed to `each` and none is kept: the rows of the
+// result stay empty.
+StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each);
 
-// Writes "NumBatches" and then "Batch1" onwards from `list`. Higher keys stay untouched.
+// Writes "NumBatches" and then "Batch1" onwards from `list`, replacing whatever the list is
+// at the commit. Higher keys stay untouched.
 void SaveBatchList(SettingsStore& store, const QStringList& list);
-
-// The stored count of batch `name`'s items ("NumItems", read as a count; 0 when missing).
-int ReadItemCount(SettingsStore& store, const QString& name);
-
-// The n-th item of batch `name` ("Item" + n), counted from 1; empty when missing.
-QString ReadItem(SettingsStore& store, const QString& name, int n);
+// Saves a batch list that `edits` recorded the changes of: replayed onto the stored list
+// when it changed; otherwise only the keys missing when it was read are filled in.
+void SaveBatchList(SettingsStore& store, const ListEdits& edits);
 
 // The items of batch `name`, in stored order, empty and missing ones left out.
+StoredList ReadBatchItems(SettingsStore& store, const QString& name);
 QStringList LoadBatchItems(SettingsStore& store, const QString& name);
 
-// Writes "NumItems" and then "Item1" onwards from `items`, empty texts included.
+// Writes "NumItems" and then "Item1" onwards from `items`, empty texts included, replacing
+// whatever the items are at the commit.
 void SaveBatchItems(SettingsStore& store, const QString& name, const QStringList& items);
+// Saves items of batch `name` that `edits` recorded the changes of, read from the same batch:
+// replayed onto the stored items (empty ones left out, as on reading) when they changed;
+// otherwise only a missing "NumItems" is filled in.
+void SaveBatchItems(SettingsStore& store, const QString& name, const ListEdits& edits);
 
 // Removes the section of batch `name`. Returns false when there was none.
 bool DeleteBatch(SettingsStore& store, const QString& name);
 
 // The "Minimize on run" choice: "MinRun" read as a whole number, ticked when it is 1.
 bool ReadMinimizeOnRun(SettingsStore& store);
+// Whether "MinRun" exists.
+bool MinimizeOnRunStored(SettingsStore& store);
 void WriteMinimizeOnRun(SettingsStore& store, bool minimize);
+// Writes "MinRun" at the commit only when it does not exist then.
+void FillMinimizeOnRun(SettingsStore& store, bool minimize);
 
 }  // namespace batch_store
 }  // namespace quorvenex

@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -20,6 +24,8 @@ namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
+// Links followed from settings.ini before giving up, as the kernel does.
+constexpr int kMaxLinks = 40;
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -45,6 +51,9 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+QByteArray FolderOf(const QByteArray& path) { return path.first(path.lastIndexOf('/')); }
+QByteArray NameOf(const QByteArray& path) { return path.sliced(path.lastIndexOf('/') + 1); }
+
 // Holds a descriptor and closes it on every path out.
 class Descriptor {
  public:
@@ -68,6 +77,33 @@ class Descriptor {
   int fd_;
 };
 
+// A document seen through SettingsValues, noting whether it changed.
+class DocumentValues : public SettingsValues {
+ public:
+  explicit DocumentValues(IniDocument& document) : document_(document) {}
+
+  bool changed() const { return changed_; }
+
+  std::optional<QString> Read(const QString& section, const QString& key) const override {
+    return document_.Find(section, key);
+  }
+  void ReadNumbered(const QString& section, QLatin1StringView word, int count,
+                    const NumberedVisitor& each) const override {
+    document_.ReadNumbered(section, word, count, each);
+  }
+  void Write(const QString& section, const QString& key, const QString& value) override {
+    if (document_.SetValue(section, key, value)) changed_ = true;
+  }
+  void WriteNumbered(const QString& section, QLatin1StringView word, int n,
+                     const QString& value) override {
+    if (document_.SetNumbered(section, word, n, value)) changed_ = true;
+  }
+
+ private:
+  IniDocument& document_;
+  bool changed_ = false;
+};
+
 }  // namespace
 
 bool FileSettingsStore::FileVersion::operator==(const FileVersion& other) const {
@@ -78,8 +114,17 @@ bool FileSettingsStore::FileVersion::operator==(const FileVersion& other) const 
 }
 
 bool FileSettingsStore::Operation::ApplyTo(IniDocument& document) const {
-  if (kind == Kind::kWrite) return document.SetValue(section, key, value);
-  return document.RemoveSection(section);
+  switch (kind) {
+    case Kind::kWrite:
+      return document.SetValue(section, key, value);
+    case Kind::kRemoveSection:
+      return document.RemoveSection(section);
+    case Kind::kEdit:
+      break;
+  }
+  DocumentValues values(document);
+  edit->ApplyTo(values);
+  return values.changed();
 }
 
 FileSettingsStore::FileSettingsStore(QString config_home, FileSystem* file_system)
@@ -94,9 +139,21 @@ FileSettingsStore::FileSettingsStore(QString config_home, FileSystem* file_syste
 FileSettingsStore::~FileSettingsStore() = default;
 
 QString FileSettingsStore::DefaultConfigHome() {
+  // The XDG rules: a relative path is to be ignored.
   const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (!xdg.isEmpty()) return xdg;
-  return QDir(QDir::homePath()).filePath(QStringLiteral(".config"));
+  if (xdg.startsWith(u'/')) return xdg;
+  QString home = qEnvironmentVariable("HOME");
+  if (home.isEmpty()) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+      buffer.resize(buffer.size() * 2);
+    }
+    if (found != nullptr) home = QFile::decodeName(found->pw_dir);
+  }
+  if (home.isEmpty()) home = QDir::rootPath();
+  return QDir(QDir::cleanPath(home)).filePath(QStringLiteral(".config"));
 }
 
 QString FileSettingsStore::SettingsPath(const QString& application) const {
@@ -110,6 +167,7 @@ FileSettingsStore::Application& FileSettingsStore::Get(const QString& applicatio
   if (inserted) {
     app.folder_path = QFile::encodeName(config_home_ + u'/' + application);
     app.file_path = QFile::encodeName(SettingsPath(application));
+    app.values = std::make_unique<DocumentValues>(app.view);
     Refresh(app, true, nullptr);
   }
   last_name_ = application;
@@ -117,24 +175,36 @@ FileSettingsStore::Application& FileSettingsStore::Get(const QString& applicatio
   return app;
 }
 
+void FileSettingsStore::Stage(Application& app, Operation operation) {
+  if (operation.ApplyTo(app.view)) app.changed = true;
+  app.staged.push_back(std::move(operation));
+}
+
 QString FileSettingsStore::ReadValue(const QString& application, const QString& section,
                                      const QString& key, const QString& default_value) {
-  const QString* value = Get(application).view.Find(section, key);
-  return value ? *value : default_value;
+  return Get(application).view.Find(section, key).value_or(default_value);
+}
+
+const SettingsValues& FileSettingsStore::Values(const QString& application) {
+  return *Get(application).values;
 }
 
 void FileSettingsStore::WriteValue(const QString& application, const QString& section,
                                    const QString& key, const QString& value) {
-  Application& app = Get(application);
-  app.changed |= app.view.SetValue(section, key, value);
-  app.staged.push_back(Operation{Operation::Kind::kWrite, section, key, value});
+  Stage(Get(application), Operation{Operation::Kind::kWrite, section, key, value, nullptr});
+}
+
+void FileSettingsStore::StageEdit(const QString& application,
+                                  std::shared_ptr<const SettingsEdit> edit) {
+  Stage(Get(application), Operation{Operation::Kind::kEdit, {}, {}, {}, std::move(edit)});
 }
 
 bool FileSettingsStore::RemoveSection(const QString& application, const QString& section) {
   Application& app = Get(application);
-  if (!app.view.RemoveSection(section)) return false;
-  app.changed = true;
-  app.staged.push_back(Operation{Operation::Kind::kRemoveSection, section, {}, {}});
+  // Another process may have written the section since this one last read.
+  Refresh(app, false, nullptr);
+  if (!app.view.HasSection(section)) return false;
+  Stage(app, Operation{Operation::Kind::kRemoveSection, section, {}, {}, nullptr});
   return true;
 }
 
@@ -161,14 +231,20 @@ int FileSettingsStore::ReadFile(const QByteArray& path, QByteArray& bytes, FileV
   struct stat info {};
   if (fs_->Fstat(file.get(), &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
-  bytes.reserve(static_cast<qsizetype>(info.st_size) + 1);
-  char buffer[65536];
+  if (info.st_size > IniDocument::kMaxBytes) return EFBIG;
+  // Read straight into place; a file that grows meanwhile is read to its new end.
+  qsizetype filled = 0;
+  bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
   for (;;) {
-    const ssize_t n = fs_->Read(file.get(), buffer, sizeof buffer);
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
+    const ssize_t n =
+        fs_->Read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
     if (n < 0) return errno;
     if (n == 0) break;
-    bytes.append(buffer, static_cast<qsizetype>(n));
+    filled += n;
+    if (filled > IniDocument::kMaxBytes) return EFBIG;
   }
+  bytes.truncate(filled);
   version = VersionOf(info);
   return 0;
 }
@@ -186,14 +262,16 @@ int FileSettingsStore::Refresh(Application& app, bool force, QByteArray* bytes_o
   FileVersion version;
   const int error = ReadFile(app.file_path, bytes, version);
   if (error != 0) bytes.clear();
-  ini_format::ParseResult parsed = ini_format::Parse(bytes);
+  if (bytes_out) *bytes_out = bytes;  // shares the bytes with the view
+  ini_format::ParseResult parsed = ini_format::Parse(std::move(bytes));
   app.view = std::move(parsed.document);
   app.changed = false;
-  for (const Operation& operation : app.staged) app.changed |= operation.ApplyTo(app.view);
+  for (const Operation& operation : app.staged) {
+    if (operation.ApplyTo(app.view)) app.changed = true;
+  }
   app.version_known = error == 0;
   app.version = version;
-  app.unreadable = !parsed.valid_utf8;
-  if (bytes_out) *bytes_out = std::move(bytes);
+  app.read_in_full = error != 0 || parsed.read_in_full;
   return error;
 }
 
@@ -207,54 +285,95 @@ CommitResult FileSettingsStore::Commit() {
   return first_failure;
 }
 
+int FileSettingsStore::Lock(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    if (fs_->Flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK) return errno;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return EWOULDBLOCK;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds{50});
+  }
+}
+
 CommitResult FileSettingsStore::CommitApplication(Application& app) {
-  const auto failure = [&app](int error) {
-    return CommitResult{false, QFile::decodeName(app.file_path), ErrorText(error)};
+  const auto failure = [&app](const QString& reason) {
+    return CommitResult{false, QFile::decodeName(app.file_path), reason};
   };
-  if (const int error = CreateFolder(app.folder_path); error != 0) return failure(error);
+  if (const int error = CreateFolder(app.folder_path); error != 0) {
+    return failure(ErrorText(error));
+  }
 
   Descriptor lock(*fs_,
                   fs_->Open(app.file_path + ".lock", O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
-  if (lock.get() < 0) return failure(errno);
-  if (fs_->Flock(lock.get(), LOCK_EX) != 0) return failure(errno);
+  if (lock.get() < 0) return failure(ErrorText(errno));
+  if (const int error = Lock(lock.get()); error != 0) {
+    return failure(error == EWOULDBLOCK ? QString::fromLatin1(kLockedReason) : ErrorText(error));
+  }
   // Closing the descriptor releases the lock, also when the process dies.
-  RemoveStaleTemporaries(app);
+  QByteArray target;
+  if (const int error = FollowLinks(app.file_path, target); error != 0) {
+    return failure(ErrorText(error));
+  }
+  RemoveStaleTemporaries(app.file_path);
+  if (target != app.file_path) RemoveStaleTemporaries(target);
 
   QByteArray old_bytes;
-  if (const int error = Refresh(app, app.unreadable, &old_bytes); error != 0) {
-    return failure(error);  // replacing a file that cannot be read would lose it
+  if (const int error = Refresh(app, !app.read_in_full, &old_bytes); error != 0) {
+    return failure(ErrorText(error));  // replacing a file that cannot be read would lose it
   }
   if (!app.changed) {
     // The file already holds every staged value: a rewrite would only cost a sync.
     app.staged.clear();
     return CommitResult{};
   }
-  if (app.unreadable && !(app.copy_kept && app.copied == app.version)) {
+  struct stat info {};
+  if (fs_->Stat(target, &info) == 0) {
+    if ((info.st_mode & S_IWUSR) == 0) return failure(QString::fromLatin1(kReadOnlyReason));
+  } else if (errno != ENOENT) {
+    return failure(ErrorText(errno));
+  }
+  if (!app.read_in_full) {
     if (const int error = KeepUnreadableCopy(app, old_bytes); error != 0) {
-      return failure(error);
+      return failure(ErrorText(error));
     }
-    app.copy_kept = true;
-    app.copied = app.version;
   }
   FileVersion written;
-  if (const int error = ReplaceFile(app, ini_format::Write(app.view), written); error != 0) {
-    return failure(error);
+  if (const int error = ReplaceFile(target, ini_format::Write(app.view), written); error != 0) {
+    return failure(ErrorText(error));
   }
   app.staged.clear();
   app.changed = false;
   app.version_known = true;
   app.version = written;
-  app.unreadable = false;
-  app.copy_kept = false;
+  app.read_in_full = true;
   return CommitResult{};
 }
 
-void FileSettingsStore::RemoveStaleTemporaries(const Application& app) {
+int FileSettingsStore::FollowLinks(const QByteArray& path, QByteArray& target) {
+  QByteArray current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    QByteArray link;
+    if (fs_->ReadLink(current, link) != 0) {
+      if (errno != EINVAL && errno != ENOENT) return errno;
+      target = current;
+      return 0;
+    }
+    current = link.startsWith('/') ? link : FolderOf(current) + '/' + link;
+  }
+  return ELOOP;
+}
+
+void FileSettingsStore::RemoveStaleTemporaries(const QByteArray& file) {
+  const QByteArray folder = FolderOf(file);
   QList<QByteArray> names;
-  if (fs_->ListFolder(app.folder_path, names) != 0) return;  // tidying only: commit anyway
-  const QByteArray file_name = app.file_path.sliced(app.folder_path.size() + 1);
+  if (fs_->ListFolder(folder, names) != 0) return;  // tidying only: commit anyway
+  const QByteArray file_name = NameOf(file);
   for (const QByteArray& name : names) {
-    if (IsTemporaryOf(name, file_name)) fs_->Unlink(app.folder_path + '/' + name);
+    if (IsTemporaryOf(name, file_name)) fs_->Unlink(folder + '/' + name);
   }
 }
 
@@ -283,31 +402,11 @@ int FileSettingsStore::WriteWhole(int fd, const QByteArray& bytes) {
   return 0;
 }
 
-int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArray& bytes) {
-  const QByteArray base =
-      app.file_path + ".unreadable-" +
-      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-  for (int attempt = 1;; ++attempt) {
-    const QByteArray path = attempt == 1 ? base : base + '-' + QByteArray::number(attempt);
-    Descriptor copy(*fs_, fs_->Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode));
-    if (copy.get() < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      return errno;
-    }
-    int error = WriteWhole(copy.get(), bytes);
-    if (error == 0 && fs_->Fsync(copy.get()) != 0) error = errno;
-    if (const int close_error = copy.Close(); error == 0) error = close_error;
-    if (error != 0) fs_->Unlink(path);
-    return error;  // the folder is synced after the replacement that follows
-  }
-}
-
-int FileSettingsStore::ReplaceFile(const Application& app, const QByteArray& bytes,
-                                   FileVersion& version) {
-  QByteArray temp_path;
+int FileSettingsStore::WriteTemporary(const QByteArray& file, const QByteArray& bytes,
+                                      QByteArray& temp_path) {
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path = app.file_path + kTemporaryInfix + QByteArray::number(::getpid()) + '-' +
+    temp_path = file + kTemporaryInfix + QByteArray::number(::getpid()) + '-' +
                 QByteArray::number(QRandomGenerator::global()->generate(), 36);
     fd = fs_->Open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) return errno;
@@ -315,21 +414,107 @@ int FileSettingsStore::ReplaceFile(const Application& app, const QByteArray& byt
   Descriptor temp(*fs_, fd);
   int error = WriteWhole(temp.get(), bytes);
   if (error == 0 && fs_->Fsync(temp.get()) != 0) error = errno;
-  struct stat info {};
-  if (error == 0 && fs_->Fstat(temp.get(), &info) != 0) error = errno;
   if (const int close_error = temp.Close(); error == 0) error = close_error;
-  if (error == 0 && fs_->Rename(temp_path, app.file_path) != 0) error = errno;
-  if (error != 0) {
+  if (error != 0) fs_->Unlink(temp_path);
+  return error;
+}
+
+int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArray& bytes) {
+  const QByteArray prefix = NameOf(app.file_path) + ".unreadable-";
+  // One copy for each distinct content, whichever process or commit made it.
+  QList<QByteArray> names;
+  if (fs_->ListFolder(app.folder_path, names) == 0) {
+    for (const QByteArray& name : names) {
+      if (!name.startsWith(prefix)) continue;
+      const QByteArray path = app.folder_path + '/' + name;
+      struct stat info {};
+      if (fs_->Stat(path, &info) != 0 || info.st_size != bytes.size()) continue;
+      QByteArray kept;
+      FileVersion version;
+      if (ReadFile(path, kept, version) == 0 && kept == bytes) return 0;
+    }
+  }
+  // Whole or not at all: written aside, then renamed to a name not taken yet.
+  QByteArray temp_path;
+  if (const int error = WriteTemporary(app.file_path, bytes, temp_path); error != 0) return error;
+  const QByteArray base =
+      app.file_path + ".unreadable-" +
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+  int error = EEXIST;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    const QByteArray path = attempt == 1 ? base : base + '-' + QByteArray::number(attempt);
+    struct stat info {};
+    if (fs_->Stat(path, &info) == 0) continue;
+    error = errno == ENOENT && fs_->Rename(temp_path, path) == 0 ? 0 : errno;
+    break;
+  }
+  if (error != 0) fs_->Unlink(temp_path);
+  return error;  // the folder is synced after the replacement that follows
+}
+
+int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& bytes,
+                                   FileVersion& version) {
+  QByteArray temp_path;
+  if (const int error = WriteTemporary(target, bytes, temp_path); error != 0) return error;
+  if (fs_->Rename(temp_path, target) != 0) {
+    const int error = errno;
     fs_->Unlink(temp_path);
     return error;
   }
+  // Taken after the rename, which changes the file's times: so the next reload knows the
+  // file as its own and does not read it again.
+  struct stat info {};
+  if (fs_->Stat(target, &info) != 0) return errno;
   version = VersionOf(info);
 
   // Makes the rename itself durable.
-  Descriptor folder(*fs_, fs_->Open(app.folder_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  Descriptor folder(*fs_, fs_->Open(FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (folder.get() < 0) return errno;
   if (fs_->Fsync(folder.get()) != 0) return errno;
   return folder.Close();
+}
+
+std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& application) {
+  const Application& app = Get(application);
+  QByteArray target;
+  if (FollowLinks(app.file_path, target) != 0) target = app.file_path;
+  struct Place {
+    QByteArray path;
+    QString what;
+  };
+  std::vector<Place> places{
+      {app.folder_path, QStringLiteral("its folder ") + QFile::decodeName(app.folder_path)}};
+  if (target == app.file_path) {
+    places.push_back({target, QStringLiteral("it")});
+  } else {
+    // Named as the user would write them: a relative link leaves ".." in the path.
+    const auto shown = [](const QByteArray& path) {
+      return QDir::cleanPath(QFile::decodeName(path));
+    };
+    places.push_back(
+        {target, QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")});
+    if (FolderOf(target) != app.folder_path) {
+      places.push_back({FolderOf(target), QStringLiteral("the folder of that file, ") +
+                                              shown(FolderOf(target)) + QStringLiteral(",")});
+    }
+  }
+  const uid_t user = fs_->EffectiveUser();
+  for (const Place& place : places) {
+    struct stat info {};
+    if (fs_->Stat(place.path, &info) != 0) continue;  // nothing there to distrust
+    QString problem;
+    if (info.st_uid != user && info.st_uid != 0) {
+      problem = QStringLiteral("belongs to another user");
+    } else if ((info.st_mode & S_IWOTH) != 0) {
+      problem = QStringLiteral("can be changed by every user");
+    } else if ((info.st_mode & S_IWGRP) != 0 && fs_->GroupHasOtherMembers(info.st_gid, user)) {
+      problem = QStringLiteral("can be changed by other members of its group");
+    }
+    if (!problem.isEmpty()) {
+      return TrustIssue{QFile::decodeName(app.file_path), place.what + u' ' + problem};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorvenex

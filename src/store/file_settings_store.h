@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,12 +23,21 @@ namespace quorvenex {
 //
 // A file is read on the first use of its application and again by Reload when its inode,
 // size or times changed; reads never touch the disk. Each Commit takes an exclusive flock on
-// settings.ini.lock, re-reads the file if another process changed it, replays this store's
-// staged operations on top, and replaces the file atomically and durably, after deleting the
-// temporary files of commits that were killed. A file that is not valid UTF-8 is read
-// leniently and copied to settings.ini.unreadable-<UTC time> before it is first replaced.
+// settings.ini.lock (waiting at most kLockWait for it), re-reads the file if another process
+// changed it, replays this store's staged operations on top, and replaces the file
+// atomically and durably, after deleting the temporary files of commits that were killed.
+// A symbolic link settings.ini is written through: its target is replaced, in the target's
+// folder. A file its owner made read-only is not replaced. A file that could not be read in
+// full (not valid UTF-8 or UTF-16, a line that means nothing) is first copied, atomically
+// and once for each distinct content, to settings.ini.unreadable-<UTC time>.
 class FileSettingsStore : public SettingsStore {
  public:
+  // How long a commit waits for the lock that another process's commit holds.
+  static constexpr std::chrono::milliseconds kLockWait{3000};
+  // The reasons of failed commits that no system call reports.
+  static constexpr char kLockedReason[] = "The file is locked by another program";
+  static constexpr char kReadOnlyReason[] = "The file is read-only";
+
   // `file_system`, when given, carries every system call and must outlive the store; by
   // default the real calls are used.
   explicit FileSettingsStore(QString config_home, FileSystem* file_system = nullptr);
@@ -36,7 +46,8 @@ class FileSettingsStore : public SettingsStore {
   FileSettingsStore(const FileSettingsStore&) = delete;
   FileSettingsStore& operator=(const FileSettingsStore&) = delete;
 
-  // $XDG_CONFIG_HOME, or $HOME/.config when it is unset or empty.
+  // $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config, where home is $HOME or,
+  // when that is unset or empty, the user's home folder in the password database.
   static QString DefaultConfigHome();
 
   // The file that holds the values of `application`.
@@ -44,8 +55,10 @@ class FileSettingsStore : public SettingsStore {
 
   QString ReadValue(const QString& application, const QString& section, const QString& key,
                     const QString& default_value) override;
+  const SettingsValues& Values(const QString& application) override;
   void WriteValue(const QString& application, const QString& section, const QString& key,
                   const QString& value) override;
+  void StageEdit(const QString& application, std::shared_ptr<const SettingsEdit> edit) override;
   bool RemoveSection(const QString& application, const QString& section) override;
   void Reload() override;
   // Commits every application with staged changes; the first failure is returned. A commit
@@ -53,6 +66,10 @@ class FileSettingsStore : public SettingsStore {
   // whole, but it might not survive a crash: it is reported as failed and its changes stay
   // staged, so that the next commit writes them again.
   CommitResult Commit() override;
+  // Looks at the settings folder and file, and at a link's target and its folder: each must
+  // belong to the user or root and be writable by nobody else (neither by every user, nor by
+  // a group that has other members).
+  std::optional<TrustIssue> CheckTrust(const QString& application) override;
 
  private:
   // What identifies one version of the file; a replacement changes at least one field.
@@ -67,11 +84,12 @@ class FileSettingsStore : public SettingsStore {
   };
 
   struct Operation {
-    enum class Kind { kWrite, kRemoveSection };
+    enum class Kind { kWrite, kRemoveSection, kEdit };
     Kind kind;
     QString section;
     QString key;
     QString value;
+    std::shared_ptr<const SettingsEdit> edit;
     // Applies the operation; returns whether `document` changed.
     bool ApplyTo(IniDocument& document) const;
   };
@@ -81,6 +99,7 @@ class FileSettingsStore : public SettingsStore {
     QByteArray file_path;    // encoded
     // The file as last read, with the staged operations applied in order.
     IniDocument view;
+    std::unique_ptr<SettingsValues> values;  // `view` for reading
     std::vector<Operation> staged;
     // Whether the staged operations change the file as last read; a commit of operations
     // that change nothing writes nothing.
@@ -88,14 +107,12 @@ class FileSettingsStore : public SettingsStore {
     // The version `view` was read from; unset when it could not be read.
     bool version_known = false;
     FileVersion version;
-    // The file read was not valid UTF-8: keep a copy before replacing it.
-    bool unreadable = false;
-    // The version of the unreadable file copied aside by a commit that then failed.
-    bool copy_kept = false;
-    FileVersion copied;
+    // False when the file read could not be read in full: keep a copy before replacing it.
+    bool read_in_full = true;
   };
 
   Application& Get(const QString& application);
+  void Stage(Application& app, Operation operation);
   // True when the file is still the version last read.
   bool Unchanged(const Application& app);
   // Re-reads the file when its version differs from the one last read (always when
@@ -104,14 +121,22 @@ class FileSettingsStore : public SettingsStore {
   // receives the content read, or stays empty when nothing was read.
   int Refresh(Application& app, bool force, QByteArray* bytes);
   CommitResult CommitApplication(Application& app);
-  // Deletes the temporary files that killed commits left in the folder. Only the holder of
+  // Waits up to kLockWait for the exclusive lock on `fd`: 0, EWOULDBLOCK when another
+  // process kept it all that time, or the errno of a failure.
+  int Lock(int fd);
+  // The file a path names once symbolic links are followed, or the path itself when it is
+  // no link (also when nothing is there).
+  int FollowLinks(const QByteArray& path, QByteArray& target);
+  // Deletes the temporary files that killed commits left beside `file`. Only the holder of
   // the lock creates one, so while the lock is held every one there is stale.
-  void RemoveStaleTemporaries(const Application& app);
+  void RemoveStaleTemporaries(const QByteArray& file);
   int CreateFolder(const QByteArray& path);
   int ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version);
   int WriteWhole(int fd, const QByteArray& bytes);
+  // Writes `bytes` to a new temporary file beside `file`, durably; `temp_path` names it.
+  int WriteTemporary(const QByteArray& file, const QByteArray& bytes, QByteArray& temp_path);
   int KeepUnreadableCopy(const Application& app, const QByteArray& bytes);
-  int ReplaceFile(const Application& app, const QByteArray& bytes, FileVersion& version);
+  int ReplaceFile(const QByteArray& target, const QByteArray& bytes, FileVersion& version);
   FileVersion VersionOf(const struct stat& info) const;
 
   QString config_home_;

@@ -9,8 +9,9 @@
 namespace quorvenex {
 
 // The system calls the settings store makes, one method per call, so that tests can make any
-// of them fail. Every method behaves as the POSIX call of the same name: on failure it
-// returns -1 and sets errno. Paths are in the local file-name encoding.
+// of them fail or run the store on files held in memory. Every method behaves as the POSIX
+// call of the same name: on failure it returns -1 and sets errno. Paths are in the local
+// file-name encoding.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -35,11 +36,21 @@ class FileSystem {
   virtual int Rename(const QByteArray& from, const QByteArray& to) = 0;
   // unlink(2).
   virtual int Unlink(const QByteArray& path) = 0;
-  // flock(2): LOCK_EX waits for the lock, LOCK_UN releases it.
+  // flock(2): LOCK_EX waits for the lock (with LOCK_NB it fails with EWOULDBLOCK instead),
+  // LOCK_UN releases it.
   virtual int Flock(int fd, int operation) = 0;
   // opendir(3) and readdir(3): replaces `names` with the names of the entries of folder
   // `path`, without "." and "..".
   virtual int ListFolder(const QByteArray& path, QList<QByteArray>& names) = 0;
+  // readlink(2): sets `target` to the target of symbolic link `path`; EINVAL when `path` is
+  // no link.
+  virtual int ReadLink(const QByteArray& path, QByteArray& target) = 0;
+
+  // geteuid(2): the user the store acts for.
+  virtual uid_t EffectiveUser() = 0;
+  // Whether a user other than `user` belongs to `group`, as a supplementary or primary group
+  // (from the group and password databases).
+  virtual bool GroupHasOtherMembers(gid_t group, uid_t user) = 0;
 };
 
 }  // namespace quorvenex

@@ -1,17 +1,36 @@
 #pragma once
 
-#include <QHash>
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "store/numbered_visitor.h"
 
 namespace quorvenex {
 
+class IniDocument;
+
+namespace ini_format {
+struct ParseResult;
+ParseResult Parse(QByteArray bytes);
+QByteArray Write(const IniDocument& document);
+}  // namespace ini_format
+
 // The content of one settings file: ordered sections of ordered key/value entries. Section
-// names and keys compare with Qt's case-insensitive comparison and keep the spelling they
-// were first given; lookups go through hashes of the case-folded names, computed without
-// building the folded text.
+// names and keys compare as Qt's case-insensitive comparison does (code points folded one by
+// one) and keep the spelling they were first given.
+//
+// A document read from a file keeps the file's bytes and refers to each name, key and value
+// by its place in them: reading costs one pass over the bytes and a few words per entry, and
+// a text becomes a QString only when it is asked for. Texts set later are kept as QStrings.
+// Lookups hash the asked name as it is, building no folded or composed text.
 class IniDocument {
  public:
   struct Entry {
@@ -19,61 +38,142 @@ class IniDocument {
     QString value;
     bool operator==(const Entry&) const = default;
   };
-
   struct Section {
     QString name;
     QList<Entry> entries;
+    bool operator==(const Section&) const = default;
   };
+  IniDocument();
+  ~IniDocument();
+  IniDocument(const IniDocument&);
+  IniDocument(IniDocument&&) noexcept;
+  IniDocument& operator=(const IniDocument&);
+  IniDocument& operator=(IniDocument&&) noexcept;
 
-  // The value of `key` in `section`, or null when either does not exist. The pointer stays
-  // valid until the document is next changed.
-  const QString* Find(const QString& section, const QString& key) const;
+  // The value of `key` in `section`, or nothing when either does not exist.
+  std::optional<QString> Find(QStringView section, QStringView key) const;
 
-  bool HasSection(const QString& section) const;
+  bool HasSection(QStringView section) const;
+
+  // Calls `each` for n = 1 to `count` with the value of key `word` (ASCII) + n (decimal, no leading
+  // zeros) in `section`.
+  void ReadNumbered(QStringView section, QLatin1StringView word, int count,
+                    const NumberedVisitor& each) const;
 
   // Sets `key` in `section` to `value`, appending the section and the key when they are new;
   // an existing section or key keeps its spelling. Returns whether the document changed.
-  bool SetValue(const QString& section, const QString& key, const QString& value);
+  bool SetValue(QStringView section, QStringView key, const QString& value);
+  // SetValue with the key `word` + n.
+  bool SetNumbered(QStringView section, QLatin1StringView word, int n, const QString& value);
 
   // Appends `section` without entries when it is new.
-  void AddSection(const QString& section);
+  void AddSection(QStringView section);
 
   // Removes `section` with all its entries. Returns false when there was no such section.
-  bool RemoveSection(const QString& section);
+  bool RemoveSection(QStringView section);
 
-  // The sections in order.
-  const std::vector<Section>& Sections() const { return sections_; }
+  // Every section in order, with its entries, each text made a QString: for inspecting a
+  // whole document.
+  std::vector<Section> Sections() const;
 
   // Same sections in the same order, with the same spellings and entries.
   bool operator==(const IniDocument& other) const;
 
  private:
-  // A name whose hash depends only on its toCaseFolded() text, equal to any name that compares
-  // equal without regard to case. Both fold one code point at a time, as Qt's comparison does. The
-  // hash is kept, so that a probe past a different name costs one integer comparison.
-  struct FoldedName {
-    explicit FoldedName(const QString& name) : text(name), hash(HashOf(name)) {}
-    friend bool operator==(const FoldedName& a, const FoldedName& b) noexcept {
-      return a.hash == b.hash && a.Equals(b);
-    }
-    friend size_t qHash(const FoldedName& name, size_t seed) noexcept { return name.hash ^ seed; }
-    static size_t HashOf(const QString& name) noexcept;
-    bool Equals(const FoldedName& other) const noexcept;
+  friend ini_format::ParseResult ini_format::Parse(QByteArray bytes);
+  friend QByteArray ini_format::Write(const IniDocument& document);
 
-    QString text;
-    size_t hash;
+  // Where a text lives. kPlain: bytes_[at, at + size) are its UTF-8 form, as the writer would
+  // write it. kEscaped: those bytes still hold escapes and blanks to resolve (a value only).
+  // kOwned: owned_[at].
+  enum Kind : uint32_t { kPlain = 0, kEscaped = 1, kOwned = 2 };
+  struct Text {
+    static constexpr int kKindShift = 30;
+    static constexpr uint32_t kAscii = 1u << 29;
+    static constexpr uint32_t kSizeMask = kAscii - 1;
+    uint32_t at = 0;
+    // The kind on top, then whether the bytes are all ASCII, then the size in bytes.
+    uint32_t bits = uint32_t{kOwned} << kKindShift;
+    uint32_t size() const { return bits & kSizeMask; }
+    bool ascii() const { return (bits & kAscii) != 0; }
+    Kind kind() const { return static_cast<Kind>(bits >> kKindShift); }
   };
+  struct StoredEntry {
+    Text key;
+    Text value;
+    uint32_t hash;  // of the key
+  };
+  struct StoredSection {
+    Text name;
+    uint32_t hash = 0;
+    bool removed = false;
+    std::vector<StoredEntry> entries;
+    // Open addressing over `entries` (index + 1, 0 for free), built once the section grows
+    // past a few entries; smaller sections are searched in order.
+    std::vector<uint32_t> table;
+  };
+  class Key;  // an asked key or name: its code points and hash
 
-  // The position of `section`, or -1.
-  qsizetype Position(const QString& section) const;
-  // The position of `name`, appended without entries when new.
-  qsizetype SectionFor(const QString& name);
+ public:
+  // The largest text a document can refer to in place; larger files are not read.
+  static constexpr qsizetype kMaxBytes = Text::kSizeMask;
 
-  std::vector<Section> sections_;
-  // Parallel to sections_: key -> position in Section::entries.
-  std::vector<QHash<FoldedName, qsizetype>> key_index_;
-  QHash<FoldedName, qsizetype> section_index_;  // name -> position in sections_
-  mutable qsizetype last_position_ = -1;        // the section found last
+ private:
+  Text Own(const QString& text);
+  Text Raw(qsizetype at, qsizetype size, Kind kind, bool ascii) const;
+  void Assign(Text& text, const QString& value);
+  QString Decode(const Text& text) const;
+  // The text, decoded into `scratch` unless it is ASCII in place or a QString already.
+  QAnyStringView View(const Text& text, QString& scratch) const;
+  bool Matches(const Key& key, const Text& text) const;
+  // Whether `key` is the ASCII text `ascii`: Matches, quicker for a key as the writer wrote it.
+  bool InOrder(const char* ascii, qsizetype size, const Text& key) const;
+  Key KeyOf(const Text& text) const;
+
+  qsizetype FindSection(const Key& name) const;
+  qsizetype FindEntry(const StoredSection& section, const Key& key) const;
+  // The position of the section, appended without entries when new.
+  qsizetype SectionFor(const Key& name, QStringView spelling);
+  qsizetype AppendSection(Text name, uint32_t hash);
+  // Adds an entry known to be new.
+  void AppendEntry(StoredSection& section, StoredEntry entry);
+  bool Set(QStringView section, const Key& key, QStringView spelling, const QString& value);
+  void RebuildSectionTable();
+
+  // For the parser: the section named `name`, appended when new.
+  qsizetype AddParsedSection(Text name);
+  // For the parser: appends an entry to section `section`, to be indexed when all are read.
+  // `bytes_left`, the bytes still to parse, bounds how many more may come: a section that
+  // grows large reserves room for them at once rather than grow step by step, copying, and
+  // what it does not use is never touched.
+  void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
+  // For the parser, once every entry is read: hashes the keys, builds each section's table,
+  // and merges the entries of a key read more than once into the first, with the last value.
+  void IndexParsedEntries();
+
+  QByteArray bytes_;
+  std::vector<QString> owned_;
+  std::vector<StoredSection> sections_;
+  std::vector<uint32_t> section_table_;  // as StoredSection::table, over sections_
 };
+
+inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value,
+                                        qsizetype bytes_left) {
+  std::vector<StoredEntry>& entries = sections_[static_cast<size_t>(section)].entries;
+  // The shortest entry line, "k=\n", has three bytes.
+  if (entries.size() == entries.capacity() && entries.size() >= 64) {
+    entries.reserve(entries.size() + static_cast<size_t>(bytes_left / 3) + 1);
+  }
+  entries.push_back(StoredEntry{key, value, 0});
+}
+
+inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind,
+                                          bool ascii) const {
+  Text t;
+  t.at = static_cast<uint32_t>(at);
+  t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
+           (uint32_t{kind} << Text::kKindShift);
+  return t;
+}
 
 }  // namespace quorvenex

@@ -2,232 +2,298 @@
 
 #include <QStringDecoder>
 
+#include <array>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "store/ini_text.h"
+
 namespace quorvenex::ini_format {
 namespace {
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+using ini_text::Part;
+
+// How the parser sees a byte.
+enum ByteClass : uint8_t {
+  kText,          // part of a name, key or value, written as it is
+  kSpace,         // a blank, written as it is inside a text
+  kBlankControl,  // tab, VT, FF: blanks at the ends of a text, escaped inside it
+  kLineEnd,       // LF, CR
+  kEquals,
+  kBackslash,
+  kControl,  // any other control character, and DEL: always escaped
+  kLead2,    // 0xC2, which starts U+0080 to U+00BF; U+0080 to U+009F are escaped
+  kHigh,     // any other byte of a character beyond ASCII
+};
+
+constexpr std::array<ByteClass, 256> kClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 0; c < 0x20; ++c) classes[c] = kControl;
+  classes['\t'] = classes['\v'] = classes['\f'] = kBlankControl;
+  classes['\n'] = classes['\r'] = kLineEnd;
+  classes[' '] = kSpace;
+  classes['='] = kEquals;
+  classes['\\'] = kBackslash;
+  classes[0x7F] = kControl;
+  for (int c = 0x80; c < 0x100; ++c) classes[c] = kHigh;
+  classes[0xC2] = kLead2;
+  return classes;
+}();
+
+bool IsBlank(uchar c) { return kClasses[c] == kSpace || kClasses[c] == kBlankControl; }
+
+// The first byte at or after `at` that is more than text or a space: a control character,
+// '=', a backslash, DEL, or a byte beyond ASCII; `size` when there is none. Nearly all of a
+// line is passed over sixteen bytes a step.
+qsizetype SkipText(const uchar* data, qsizetype at, qsizetype size) {
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i equals = _mm_set1_epi8('=');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    // As signed bytes, those beyond ASCII are below the space too.
+    const __m128i look =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, equals)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
+    const int mask = _mm_movemask_epi8(look);
+    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (at < size && kClasses[data[at]] <= kSpace) ++at;
+  return at;
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
+// What one part of a line (a key, a value, a section name) holds.
+struct Span {
+  qsizetype first = -1;  // the first and last byte that is not a blank
+  qsizetype last = -1;
+  bool plain = true;           // the bytes between them are the text as the writer writes it
+  bool ascii = true;           // and all ASCII
+  bool blank_control = false;  // a tab, VT or FF since the last other byte
 
-QStringView TrimBlanks(QStringView text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && IsBlank(text[begin].unicode())) ++begin;
-  while (end > begin && IsBlank(text[end - 1].unicode())) --end;
-  return text.sliced(begin, end - begin);
-}
-
-// The position of the first '=' that is not part of an escape, or -1.
-qsizetype FindSeparator(QStringView line) {
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const char16_t c = line[i].unicode();
-    if (c == u'\\') {
-      ++i;
-    } else if (c == u'=') {
-      return i;
+  // Bytes `from` to `to`, none of them a blank.
+  void Text(qsizetype from, qsizetype to) {
+    if (first < 0) first = from;
+    last = to;
+    if (blank_control) plain = false;  // inside a text, written escaped
+    blank_control = false;
+  }
+  // Bytes `from` to `to`, text and spaces; false when all are spaces.
+  bool Run(const uchar* data, qsizetype from, qsizetype to) {
+    while (from <= to && data[to] == ' ') --to;
+    if (from > to) return false;
+    if (first < 0) {
+      while (data[from] == ' ') ++from;
     }
+    Text(from, to);
+    return true;
   }
-  return -1;
-}
-
-// Resolves the escapes of `raw` and drops the unescaped blanks at both of its ends.
-QString Unescape(QStringView raw) {
-  if (!raw.contains(u'\\')) return TrimBlanks(raw).toString();
-  while (!raw.isEmpty() && IsBlank(raw.front().unicode())) raw = raw.sliced(1);
-  QString out;
-  out.reserve(raw.size());
-  qsizetype keep = 0;  // length of `out` up to its last character that is not an unescaped blank
-  for (qsizetype i = 0; i < raw.size();) {
-    const char16_t c = raw[i].unicode();
-    if (c != u'\\') {
-      out.append(QChar(c));
-      if (!IsBlank(c)) keep = out.size();
-      ++i;
-      continue;
-    }
-    const char16_t e = i + 1 < raw.size() ? raw[i + 1].unicode() : 0;
-    qsizetype used = 2;
-    switch (e) {
-      case u'\\':
-        out.append(u'\\');
+  // Byte `i` of `data`, whatever it is but a line end.
+  void Add(const uchar* data, qsizetype i, qsizetype size) {
+    switch (kClasses[data[i]]) {
+      case kSpace:
+        return;
+      case kBlankControl:
+        if (first >= 0) blank_control = true;
+        return;
+      case kBackslash:
+      case kControl:
+        plain = false;
         break;
-      case u'n':
-        out.append(u'\n');
+      case kLead2:
+        ascii = false;
+        if (i + 1 < size && data[i + 1] >= 0x80 && data[i + 1] <= 0x9F) plain = false;
         break;
-      case u'r':
-        out.append(u'\r');
+      case kHigh:
+        ascii = false;
         break;
-      case u't':
-        out.append(u'\t');
-        break;
-      case u's':
-        out.append(u' ');
-        break;
-      case u'=':
-        out.append(u'=');
-        break;
-      case u';':
-        out.append(u';');
-        break;
-      case u'#':
-        out.append(u'#');
-        break;
-      default: {
-        const int high = e == u'x' && i + 3 < raw.size() ? HexDigit(raw[i + 2].unicode()) : -1;
-        const int low = high >= 0 ? HexDigit(raw[i + 3].unicode()) : -1;
-        if (low >= 0) {
-          out.append(QChar(static_cast<char16_t>(high * 16 + low)));
-          used = 4;
-        } else if (i + 1 < raw.size()) {
-          out.append(u'\\');  // unknown escape: kept as written
-          out.append(QChar(e));
-        } else {
-          out.append(u'\\');  // a lone backslash at the end
-          used = 1;
-        }
-      }
-    }
-    keep = out.size();
-    i += used;
-  }
-  out.truncate(keep);
-  return out;
-}
-
-enum class Part { kName, kKey, kValue };
-
-bool NeedsHexEscape(char16_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
-
-bool NeedsEscape(QStringView text, Part part) {
-  if (text.isEmpty()) return false;
-  if (text.front() == u' ' || text.back() == u' ') return true;
-  if (part == Part::kKey) {
-    const char16_t first = text.front().unicode();
-    if (first == u';' || first == u'#' || first == u'[') return true;
-  }
-  for (const QChar ch : text) {
-    const char16_t c = ch.unicode();
-    if (c == u'\\' || NeedsHexEscape(c) || (part == Part::kKey && c == u'=')) return true;
-  }
-  return false;
-}
-
-void AppendEscaped(QString& out, const QString& text, Part part) {
-  if (!NeedsEscape(text, part)) {
-    out.append(text);
-    return;
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const qsizetype last = text.size() - 1;
-  for (qsizetype i = 0; i <= last; ++i) {
-    const char16_t c = text[i].unicode();
-    switch (c) {
-      case u'\\':
-        out.append(u"\\\\");
-        continue;
-      case u'\n':
-        out.append(u"\\n");
-        continue;
-      case u'\r':
-        out.append(u"\\r");
-        continue;
-      case u'\t':
-        out.append(u"\\t");
-        continue;
-      case u' ':
-        out.append(i == 0 || i == last ? QStringView(u"\\s") : QStringView(u" "));
-        continue;
       default:
         break;
     }
-    if (part == Part::kKey) {
-      if (c == u'=') {
-        out.append(u"\\=");
-        continue;
-      }
-      if (i == 0 && (c == u';' || c == u'#')) {
-        out.append(u'\\');
-        out.append(QChar(c));
-        continue;
-      }
-    }
-    // A leading '[' in a key would make "[k=v]" read as a section line.
-    if (NeedsHexEscape(c) || (part == Part::kKey && i == 0 && c == u'[')) {
-      out.append(u"\\x");
-      out.append(QLatin1Char(kHex[c >> 4]));
-      out.append(QLatin1Char(kHex[c & 0xF]));
-      continue;
-    }
-    out.append(QChar(c));
+    Text(i, i);
   }
+  qsizetype size() const { return first < 0 ? 0 : last + 1 - first; }
+};
+
+// Makes `bytes` valid UTF-8 and returns where the text starts (after a byte-order mark).
+qsizetype Decode(QByteArray& bytes, bool& valid) {
+  const auto* u = reinterpret_cast<const uchar*>(bytes.constData());
+  if (bytes.size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+    QStringDecoder decoder(u[0] == 0xFF ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder.decode(bytes);
+    valid = !decoder.hasError() && bytes.size() % 2 == 0 && text.isValidUtf16();
+    bytes = text.toUtf8();
+    return 0;
+  }
+  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  if (QByteArrayView(bytes).sliced(start).isValidUtf8()) return start;
+  valid = false;
+  // A second byte-order mark is text, as it was before the first one was skipped.
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  bytes = QString(decoder.decode(QByteArrayView(bytes).sliced(start))).toUtf8();
+  return 0;
 }
 
 }  // namespace
 
-ParseResult Parse(QByteArrayView bytes) {
+ParseResult Parse(QByteArray bytes) {
   ParseResult result;
-  QStringDecoder decoder(QStringConverter::Utf8);  // skips a leading byte-order mark
-  const QString text = decoder.decode(bytes);
-  result.valid_utf8 = !decoder.hasError();
-
+  if (bytes.size() > IniDocument::kMaxBytes) {
+    result.read_in_full = false;
+    return result;
+  }
+  const qsizetype start = Decode(bytes, result.valid_encoding);
+  if (bytes.size() > IniDocument::kMaxBytes) {
+    result.read_in_full = false;
+    return result;
+  }
   IniDocument& document = result.document;
-  QString section;
-  bool in_section = false;
-  const QStringView all(text);
-  for (qsizetype start = 0; start < all.size();) {
-    qsizetype end = all.indexOf(u'\n', start);
-    if (end < 0) end = all.size();
-    const QStringView line = all.sliced(start, end - start);
-    start = end + 1;
+  document.bytes_ = std::move(bytes);
+  const auto* data = reinterpret_cast<const uchar*>(document.bytes_.constData());
+  const qsizetype size = document.bytes_.size();
+  // A text in place: `span` holds it, from `at` on.
+  const auto raw = [&document](const Span& span, qsizetype at, qsizetype length,
+                               IniDocument::Kind kind) {
+    return document.Raw(at, length, kind, span.ascii);
+  };
+  // A name or key that is not plain is resolved once, here.
+  const auto resolved = [&document, data](qsizetype at, qsizetype length) {
+    return document.Own(
+        ini_text::Unescape(ini_text::FromUtf8(reinterpret_cast<const char*>(data) + at, length)));
+  };
 
-    const QStringView trimmed = TrimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.front() == u';' || trimmed.front() == u'#') continue;
-    if (trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']') {
-      section = Unescape(trimmed.sliced(1, trimmed.size() - 2));
-      document.AddSection(section);
-      in_section = true;
+  bool ignored = false;
+  qsizetype section = -1;
+  for (qsizetype pos = start; pos < size;) {
+    // The common line: "key=value" in ASCII, without escapes or blanks around either.
+    if (section >= 0 && kClasses[data[pos]] == kText && data[pos] != '[' && data[pos] != ';' &&
+        data[pos] != '#') {
+      const qsizetype separator = SkipText(data, pos, size);
+      if (separator < size && data[separator] == '=' && data[separator - 1] != ' ') {
+        const qsizetype end = SkipText(data, separator + 1, size);
+        const qsizetype length = end - separator - 1;
+        if ((end == size || kClasses[data[end]] == kLineEnd) &&
+            (length == 0 || (data[separator + 1] != ' ' && data[end - 1] != ' '))) {
+          document.AddParsedEntry(
+              section, document.Raw(pos, separator - pos, IniDocument::kPlain, true),
+              document.Raw(separator + 1, length, IniDocument::kPlain, true), size - end);
+          pos = end + 1;
+          if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+          continue;
+        }
+      }
+    }
+    qsizetype first = pos;
+    while (first < size && IsBlank(data[first])) ++first;
+    const uchar lead = first < size ? data[first] : '\n';
+
+    // One pass to the line's end: the first unescaped '=', and what lies on each side of it.
+    // Runs of text and spaces, nearly all of a line, are passed over in one step.
+    qsizetype separator = -1;
+    qsizetype last = first;  // the last byte that is not a blank
+    Span key;
+    Span value;
+    Span* part = &key;
+    qsizetype end = first;
+    while (end < size) {
+      const qsizetype run = end;
+      end = SkipText(data, end, size);
+      if (end > run && part->Run(data, run, end - 1)) last = part->last;
+      if (end == size) break;
+      const ByteClass c = kClasses[data[end]];
+      if (c == kLineEnd) break;
+      if (c == kEquals && separator < 0) {
+        last = end;
+        separator = end++;
+        part = &value;
+        continue;
+      }
+      if (!IsBlank(data[end])) last = end;
+      part->Add(data, end, size);
+      // The escaped character is part of the key, also when it is '='.
+      if (c == kBackslash && separator < 0 && end + 1 < size &&
+          kClasses[data[end + 1]] != kLineEnd) {
+        ++end;
+        if (!IsBlank(data[end])) last = end;
+        key.Add(data, end, size);
+      }
+      ++end;
+    }
+    pos = end + 1;
+    if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+
+    if (lead == '\n' || lead == '\r' || lead == ';' || lead == '#') continue;  // blank, comment
+    if (lead == '[' && last > first && data[last] == ']') {
+      Span name;
+      for (qsizetype i = first + 1; i < last; ++i) name.Add(data, i, size);
+      const IniDocument::Text text = name.plain ? raw(name, name.first < 0 ? first + 1 : name.first,
+                                                      name.size(), IniDocument::kPlain)
+                                                : resolved(first + 1, last - first - 1);
+      section = document.AddParsedSection(text);
       continue;
     }
-    // Only the leading blanks are cut here: a trailing blank may belong to an escape.
-    const QStringView body = line.sliced(trimmed.data() - line.data());
-    const qsizetype separator = FindSeparator(body);
-    if (separator < 0 || !in_section) continue;
-    document.SetValue(section, Unescape(body.first(separator)),
-                      Unescape(body.sliced(separator + 1)));
+    if (separator < 0 || section < 0) {
+      ignored = true;
+      continue;
+    }
+    // A leading '[' is written escaped, so that the line cannot read as a section.
+    const IniDocument::Text key_text = key.plain && lead != '['
+                                           ? raw(key, first, key.size(), IniDocument::kPlain)
+                                           : resolved(first, separator - first);
+    IniDocument::Text value_text;
+    if (value.first < 0) {
+      value_text = raw(value, separator + 1, 0, IniDocument::kPlain);
+    } else if (value.plain) {
+      value_text = raw(value, value.first, value.size(), IniDocument::kPlain);
+    } else {
+      value_text = raw(value, value.first, end - value.first, IniDocument::kEscaped);
+    }
+    document.AddParsedEntry(section, key_text, value_text, size - end);
   }
+  document.IndexParsedEntries();
+  result.read_in_full = result.valid_encoding && !ignored;
   return result;
 }
 
 QByteArray Write(const IniDocument& document) {
-  qsizetype estimate = 0;
-  for (const IniDocument::Section& s : document.Sections()) {
-    estimate += s.name.size() + 4;
-    for (const IniDocument::Entry& e : s.entries) estimate += e.key.size() + e.value.size() + 2;
-  }
-  QString out;
-  out.reserve(estimate + estimate / 8);
+  qsizetype estimate = document.bytes_.size();
+  for (const QString& text : document.owned_) estimate += text.size() + 8;
+  QByteArray out;
+  out.reserve(estimate + estimate / 8 + 64);
+  const auto append = [&document, &out](const IniDocument::Text& text, Part part) {
+    switch (text.kind()) {
+      case IniDocument::kPlain:
+        out.append(document.bytes_.constData() + text.at, text.size());
+        return;
+      case IniDocument::kEscaped:
+        ini_text::AppendEscaped(out, document.Decode(text), part);
+        return;
+      case IniDocument::kOwned:
+        ini_text::AppendEscaped(out, document.owned_[text.at], part);
+        return;
+    }
+  };
   bool first = true;
-  for (const IniDocument::Section& s : document.Sections()) {
-    if (!first) out.append(u'\n');
+  for (const IniDocument::StoredSection& section : document.sections_) {
+    if (section.removed) continue;
+    if (!first) out.append('\n');
     first = false;
-    out.append(u'[');
-    AppendEscaped(out, s.name, Part::kName);
-    out.append(u"]\n");
-    for (const IniDocument::Entry& e : s.entries) {
-      AppendEscaped(out, e.key, Part::kKey);
-      out.append(u'=');
-      AppendEscaped(out, e.value, Part::kValue);
-      out.append(u'\n');
+    out.append('[');
+    append(section.name, Part::kName);
+    out.append("]\n");
+    for (const IniDocument::StoredEntry& entry : section.entries) {
+      append(entry.key, Part::kKey);
+      out.append('=');
+      append(entry.value, Part::kValue);
+      out.append('\n');
     }
   }
-  return out.toUtf8();
+  return out;
 }
 
 }  // namespace quorvenex::ini_format

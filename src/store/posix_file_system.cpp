@@ -1,9 +1,12 @@
 #include "store/posix_file_system.h"
 
 #include <cerrno>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -78,6 +81,49 @@ int PosixFileSystem::ListFolder(const QByteArray& path, QList<QByteArray>& names
     return -1;
   }
   return 0;
+}
+
+int PosixFileSystem::ReadLink(const QByteArray& path, QByteArray& target) {
+  QByteArray buffer(256, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n =
+        ::readlink(path.constData(), buffer.data(), static_cast<size_t>(buffer.size()));
+    if (n < 0) return -1;
+    if (n < buffer.size()) {
+      target = buffer.first(n);
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);  // the target may have been cut short
+  }
+}
+
+uid_t PosixFileSystem::EffectiveUser() { return ::geteuid(); }
+
+bool PosixFileSystem::GroupHasOtherMembers(gid_t group, uid_t user) {
+  std::vector<char> buffer(16384);
+  struct group entry {};
+  struct group* found = nullptr;
+  while (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found != nullptr) {
+    for (char** member = found->gr_mem; *member != nullptr; ++member) {
+      const struct passwd* account = ::getpwnam(*member);
+      // A member name that names no account cannot be told apart from another user.
+      if (account == nullptr || account->pw_uid != user) return true;
+    }
+  }
+  // Members whose primary group it is are listed only in the password database.
+  bool other = false;
+  ::setpwent();
+  while (const struct passwd* account = ::getpwent()) {
+    if (account->pw_gid == group && account->pw_uid != user) {
+      other = true;
+      break;
+    }
+  }
+  ::endpwent();
+  return other;
 }
 
 }  // namespace quorvenex

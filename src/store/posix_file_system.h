@@ -19,6 +19,9 @@ class PosixFileSystem : public FileSystem {
   int Unlink(const QByteArray& path) override;
   int Flock(int fd, int operation) override;
   int ListFolder(const QByteArray& path, QList<QByteArray>& names) override;
+  int ReadLink(const QByteArray& path, QByteArray& target) override;
+  uid_t EffectiveUser() override;
+  bool GroupHasOtherMembers(gid_t group, uid_t user) override;
 };
 
 }  // namespace quorvenex

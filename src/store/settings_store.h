@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "store/numbered_visitor.h"
 
 namespace quorvenex {
 
@@ -15,13 +21,53 @@ struct CommitResult {
   QString Message() const;
 };
 
+// Why programs must not be started from a store's values: someone other than the user and
+// root can change them. `path` is the settings file; `reason` says which file or folder is
+// open to whom, for a notice to the user.
+struct TrustIssue {
+  QString path;
+  QString reason;
+};
+
+// One application's values as they stand while a staged SettingsEdit is applied to them.
+class SettingsValues {
+ public:
+  virtual ~SettingsValues() = default;
+
+  // The text of `key` in `section`, or nothing when either does not exist.
+  virtual std::optional<QString> Read(const QString& section, const QString& key) const = 0;
+  // Calls `each` for n = 1 to `count`, in order, with key `word` (ASCII) + n (decimal, no leading
+  // zeros) of `section`.
+  virtual void ReadNumbered(const QString& section, QLatin1StringView word, int count,
+                            const NumberedVisitor& each) const = 0;
+  // Sets `key` in `section`, creating both when they do not exist.
+  virtual void Write(const QString& section, const QString& key, const QString& value) = 0;
+  // Write with the key `word` + n.
+  virtual void WriteNumbered(const QString& section, QLatin1StringView word, int n,
+                             const QString& value) = 0;
+};
+
+// A change worked out from the values as they are when it is applied, not from those read
+// when it was staged: how a process replays its own operations onto what other processes
+// committed meanwhile.
+class SettingsEdit {
+ public:
+  virtual ~SettingsEdit() = default;
+
+  // Changes `values`. Called when the edit is staged, and again whenever the store's values
+  // are read afresh: at a reload and at each commit, under the commit's lock. So it must
+  // depend on nothing but `values` and the edit's own data.
+  virtual void ApplyTo(SettingsValues& values) const = 0;
+};
+
 // A per-user store of text values addressed by application, section and key. All three
 // names compare without regard to letter case; a section or key keeps the spelling it was
 // first written with.
 //
 // Writes are staged in memory and become durable together at the next Commit, so one user
 // operation costs one write of the backing file however many keys it changes. Reads see the
-// staged writes.
+// staged writes. Several processes may share the store: each commit applies this store's
+// staged changes, in order, to the values as another process may have left them.
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
@@ -31,13 +77,23 @@ class SettingsStore {
   virtual QString ReadValue(const QString& application, const QString& section, const QString& key,
                             const QString& default_value) = 0;
 
+  // The values of `application` as ReadValue sees them, for reads that ReadValue cannot
+  // make: whether a key exists, numbered keys read without building key texts. Valid until
+  // the next call on the store.
+  virtual const SettingsValues& Values(const QString& application) = 0;
+
   // Stages `value` under `key`, creating the application and the section when they do not
-  // exist, replacing any earlier value.
+  // exist, replacing any earlier value. At the commit the value replaces whatever the key
+  // then holds.
   virtual void WriteValue(const QString& application, const QString& section, const QString& key,
                           const QString& value) = 0;
 
-  // Stages the removal of `section` with all its keys. Returns false, and stages nothing,
-  // when the section does not exist.
+  // Stages `edit`, to be applied in order with the other staged changes (see SettingsEdit).
+  virtual void StageEdit(const QString& application, std::shared_ptr<const SettingsEdit> edit) = 0;
+
+  // Stages the removal of `section` with all its keys, as the section is when the removal is
+  // committed. Brings the view up to date first; returns false, and stages nothing, when the
+  // section does not exist then.
   virtual bool RemoveSection(const QString& application, const QString& section) = 0;
 
   // Brings the view up to date with the backing storage when another process changed it
@@ -46,9 +102,15 @@ class SettingsStore {
   virtual void Reload() = 0;
 
   // Makes every change staged since the last successful commit durable, as one atomic
-  // replacement of the stored data. On failure the stored data is left as it was and the
-  // staged changes are kept, so that a later commit can still save them.
+  // replacement of the stored data. A commit of changes that leave the data as it is writes
+  // nothing. A commit waits a few seconds at most for another process's commit to end. On
+  // failure the stored data is left as it was and the staged changes are kept, so that a
+  // later commit can still save them.
   virtual CommitResult Commit() = 0;
+
+  // Nothing when only the user (or root) can change the values of `application`, so that
+  // programs may be started from them; otherwise what is wrong.
+  virtual std::optional<TrustIssue> CheckTrust(const QString& application) = 0;
 };
 
 }  // namespace quorvenex

@@ -111,6 +111,7 @@ void EditDlg::CreateControls() {
   connect(cmd_edit_, &QPushButton::clicked, this, &EditDlg::EditClick);
   connect(cmd_remove_, &QPushButton::clicked, this, &EditDlg::RemoveClick);
   connect(cmd_help_, &QPushButton::clicked, this, &EditDlg::HelpClick);
+  connect(list_view1_, &QTreeWidget::itemChanged, this, &EditDlg::ListView1ItemChanged);
 }
 
 void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kLabelToListGap)); }
@@ -121,16 +122,20 @@ void EditDlg::ProcessBatchFiles() {
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (!name) return;
   store_.Reload();
-  const QStringList items = batch_store::LoadBatchItems(store_, *name);
+  StoredList stored = batch_store::ReadBatchItems(store_, *name);
   const qsizetype room = batch_store::kMaxCount - list_view1_->topLevelItemCount();
+  if (stored.rows.size() > room) stored.rows.resize(room);
   // Built first and added at once: one model update however long the batch is.
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(std::min(items.size(), room));
-  for (const QString& item : items) {
-    if (rows.size() >= room) break;
-    rows.append(list_view1_->NewRow(item));
-  }
+  rows.reserve(stored.rows.size());
+  for (const QString& item : stored.rows) rows.append(list_view1_->NewRow(item));
   list_view1_->Fill(rows);
+  if (!loaded_batch_) {
+    loaded_batch_ = name;
+    items_ = ListEdits(std::move(stored));
+  } else {
+    for (const QString& item : stored.rows) items_.Append(item);  // loaded once more
+  }
 }
 
 void EditDlg::OkClick() {
@@ -143,7 +148,12 @@ void EditDlg::OkClick() {
   // Read now, not at load: the name the batch has as the dialog closes.
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (name) {
-    batch_store::SaveBatchItems(store_, *name, list_view1_->RowTexts());
+    if (loaded_batch_ && name->compare(*loaded_batch_, Qt::CaseInsensitive) == 0) {
+      batch_store::SaveBatchItems(store_, *name, items_);
+    } else {
+      // Loaded from another section, or from none: the rows are written whole.
+      batch_store::SaveBatchItems(store_, *name, list_view1_->RowTexts());
+    }
     CommitOrReport(store_, services_);
   }
   accept();
@@ -154,6 +164,7 @@ void EditDlg::AddClick() {
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
   list_view1_->AppendRow(list_view1_->NewRow(*path));
+  items_.Append(*path);
 }
 
 void EditDlg::EditClick() {
@@ -172,7 +183,12 @@ void EditDlg::RemoveClick() {
       QStringLiteral("Are you sure you want to remove this item?"), MessageButtons::kYesNo,
       MessageIcon::kQuestion, QStringLiteral("Remove Item"));
   if (answer == MessageAnswer::kNo) return;
+  items_.Remove(list_view1_->indexOfTopLevelItem(row));
   list_view1_->RemoveRow(row);
+}
+
+void EditDlg::ListView1ItemChanged(QTreeWidgetItem* row) {
+  items_.Replace(list_view1_->indexOfTopLevelItem(row), row->text(0));
 }
 
 void EditDlg::HelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }

@@ -7,8 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "store/list_edits.h"
+
 class QLabel;
 class QPushButton;
+class QTreeWidgetItem;
 
 namespace quorvenex {
 
@@ -47,10 +50,15 @@ class EditDlg : public QDialog {
   void EditClick();
   void RemoveClick();
   void HelpClick();
+  // A row's text changed, by Edit or in place.
+  void ListView1ItemChanged(QTreeWidgetItem* row);
 
   SettingsStore& store_;
   DesktopServices& services_;
   std::function<std::optional<QString>()> selected_batch_;
+  // The batch the items were loaded from, and what was done to them since, for OK.
+  std::optional<QString> loaded_batch_;
+  ListEdits items_;
 
   ImageList* image_list1_ = nullptr;
   QLabel* label1_ = nullptr;

@@ -134,11 +134,12 @@ void Quorvenex::FormLoad() {
 
   services_.SetHelpFile(HelpFilePath(services_));
 
-  const StartupState state = StartUp(store_);
-  chk_minrun_->setChecked(state.minimize_on_run);
+  startup_ = StartUp(store_);
+  chk_minrun_->setChecked(startup_.minimize_on_run);
+  const QStringList& names = startup_.batch_list.Base().rows;
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(state.batch_names.size());
-  for (const QString& name : state.batch_names) rows.append(list_view1_->NewRow(name));
+  rows.reserve(names.size());
+  for (const QString& name : names) rows.append(list_view1_->NewRow(name));
   list_view1_->Fill(rows);
 
   list_view1_->setFocus();
@@ -149,7 +150,7 @@ void Quorvenex::FormUnload() {
   unloaded_ = true;
   // A rename still open ends as Enter would end it, before the list is saved.
   label_editor_->FinishEdit(list_view1_);
-  ShutDown(store_, services_, chk_minrun_->isChecked(), BatchNames());
+  ShutDown(store_, services_, startup_, chk_minrun_->isChecked());
 }
 
 void Quorvenex::closeEvent(QCloseEvent* event) {
@@ -205,7 +206,9 @@ void Quorvenex::CmdNewClick() {
                           MessageButtons::kOk, MessageIcon::kNone, QString());
     return;
   }
-  list_view1_->AppendRow(list_view1_->NewRow(QString::fromLatin1(batch_store::kUntitledBatch)));
+  const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
+  list_view1_->AppendRow(list_view1_->NewRow(name));
+  startup_.batch_list.Append(name);
 }
 
 void Quorvenex::CmdDeleteClick() {
@@ -219,6 +222,7 @@ void Quorvenex::CmdDeleteClick() {
   // durable at once, the list of names only at shutdown.
   if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
   RemoveBatchEntries(services_, BatchNames(), item->text(0));
+  startup_.batch_list.Remove(list_view1_->indexOfTopLevelItem(item));
   list_view1_->RemoveRow(item);
 }
 
@@ -242,6 +246,7 @@ void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
   if (new_text && index.isValid()) {
     RenameBatchEntries(services_, BatchNames(), index.data().toString(), *new_text);
     list_view1_->model()->setData(index, *new_text, Qt::EditRole);
+    startup_.batch_list.Replace(index.row(), *new_text);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "app/lifecycle.h"
+
 class QCloseEvent;
 class QLabel;
 class QPushButton;
@@ -77,6 +79,8 @@ class Quorvenex : public QDialog {
 
   SettingsStore& store_;
   DesktopServices& services_;
+  // What start-up read, with the list's New, rename and Delete recorded for the shutdown.
+  StartupState startup_;
   bool unloaded_ = false;
 
   QLabel* label1_ = nullptr;

@@ -55,7 +55,8 @@ int Main(int argc, char** argv) {
   if (request.action == Action::kWindow) return gui.RunMainWindow(argc, argv);
   FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
   if (request.action == Action::kList) {
-    const QStringList names = StartUp(store).batch_names;
+    const StartupState state = StartUp(store);
+    const QStringList& names = state.batch_list.Base().rows;
     SystemDesktopServices services(argc, argv, nullptr);
     Print(STDOUT_FILENO,
           BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries()));
@@ -65,7 +66,7 @@ int Main(int argc, char** argv) {
   CommandLineOutcome outcome;
   if (request.action == Action::kShortcut || request.action == Action::kAutostart) {
     SystemDesktopServices services(argc, argv, nullptr);
-    outcome = ChangeBatchEntry(services, StartUp(store).batch_names,
+    outcome = ChangeBatchEntry(services, StartUp(store).batch_list.Base().rows,
                                request.action == Action::kShortcut ? BatchEntryKind::kShortcut
                                                                    : BatchEntryKind::kAutostart,
                                request.batch_name, request.remove, STDOUT_FILENO);

@@ -2,14 +2,19 @@
 // display, starting real scripts that record their arguments.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <errno.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_files.h"
 #include "test_processes.h"
@@ -29,9 +34,20 @@ class CommandLineE2eTest : public QObject {
   void unsavableSettingsAreReported();
   void hostileSettingsFileEndsTheRun_data();
   void hostileSettingsFileEndsTheRun();
+  void otherEncodingsAreRead_data();
+  void otherEncodingsAreRead();
+  void untrustedStoreStartsNothing_data();
+  void untrustedStoreStartsNothing();
+  void lockedStoreEndsTheRunInSeconds();
+  void symbolicLinkIsWrittenThrough();
+  void readOnlyFileIsReported();
+  void relativeXdgConfigHomeIsIgnored();
 
  private:
-  ProcessRun Run(const QStringList& arguments);
+  ProcessRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {});
+  QString Settings() const {
+    return dir_->path() + QStringLiteral("/config/Quorvenex/settings.ini");
+  }
   [[nodiscard]] bool WriteSettings(const QByteArray& text);
   [[nodiscard]] static bool WaitForStartedPrograms();
   QString Recorder() const { return dir_->path() + QStringLiteral("/my tools/rec.sh"); }
@@ -79,13 +95,15 @@ bool CommandLineE2eTest::WaitForStartedPrograms() {
   }
 }
 
-ProcessRun CommandLineE2eTest::Run(const QStringList& arguments) {
+// Runs the program with `extra` added to the environment.
+ProcessRun CommandLineE2eTest::Run(const QStringList& arguments, const QProcessEnvironment& extra) {
   const QString bin = qEnvironmentVariable("QUORVENEX_BIN_DIR");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->path() + QStringLiteral("/config"));
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.insert(extra);
   return RunProcess(bin + QStringLiteral("/quorvenex"), arguments, env, 30000);
 }
 
@@ -209,6 +227,144 @@ void CommandLineE2eTest::hostileSettingsFileEndsTheRun() {
            qPrintable(QStringLiteral("status %1: %2")
                           .arg(outcome.status)
                           .arg(QString::fromLocal8Bit(outcome.err.left(300)))));
+}
+
+// Lone CRs and UTF-16 with a byte-order mark read as text; a file in UTF-16 without one is
+// kept aside, whole, before the run's commit replaces it.
+void CommandLineE2eTest::otherEncodingsAreRead_data() {
+  QTest::addColumn<QByteArray>("settings");
+  QTest::addColumn<bool>("runs");
+  const QByteArray text =
+      "[Program]\rNumBatches=1\rBatch1=Work\r[Work]\rNumItems=1\rItem1=<recorder> ran\r";
+  const auto utf16 = [&text](QStringConverter::Encoding encoding, bool bom) {
+    QStringEncoder encoder(
+        encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return QByteArray(encoder.encode(QString::fromUtf8(text)));
+  };
+  QTest::newRow("CR line ends") << text << true;
+  QTest::newRow("UTF-16LE with byte-order mark") << utf16(QStringConverter::Utf16LE, true) << true;
+  QTest::newRow("UTF-16BE with byte-order mark") << utf16(QStringConverter::Utf16BE, true) << true;
+  QTest::newRow("UTF-16LE without") << utf16(QStringConverter::Utf16LE, false) << false;
+}
+
+void CommandLineE2eTest::otherEncodingsAreRead() {
+  QFETCH(QByteArray, settings);
+  QFETCH(bool, runs);
+  // The data were made before the recorder's folder was: its path goes in here, encoded so.
+  QStringConverter::Encoding encoding = QStringConverter::Utf8;
+  if (settings.startsWith("\xFE\xFF")) {
+    encoding = QStringConverter::Utf16BE;
+  } else if (settings.startsWith("\xFF\xFE") || settings.contains('\0')) {
+    encoding = QStringConverter::Utf16LE;
+  }
+  QStringEncoder placeholder(encoding);
+  QStringEncoder path(encoding);
+  settings.replace(QByteArray(placeholder.encode(u"<recorder>")),
+                   QByteArray(path.encode(Recorder())));
+  QVERIFY(WriteSettings(settings));
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
+  QCOMPARE(outcome.status, runs ? 0 : 2);
+  if (runs) QVERIFY(WaitForFile(Out(QStringLiteral("ran"))));
+  // The run filled in "MinRun": the file was replaced.
+  QVERIFY(ReadFile(Settings()).contains("MinRun=0\n"));
+  const QStringList copies = QDir(dir_->path() + QStringLiteral("/config/Quorvenex"))
+                                 .entryList({QStringLiteral("settings.ini.unreadable-*")});
+  QCOMPARE(copies.size(), runs ? 0 : 1);
+  if (!runs) {
+    QCOMPARE(ReadFile(dir_->path() + QStringLiteral("/config/Quorvenex/") + copies.first()),
+             settings);
+  }
+}
+
+// As ssh does with its own files: nothing starts from a store that others could change. (Files
+// of other users, which only root can make, are in the runner's tests.)
+void CommandLineE2eTest::untrustedStoreStartsNothing_data() {
+  QTest::addColumn<QString>("what");  // "file" or "folder"
+  QTest::addColumn<uint>("mode");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("folder writable by all")
+      << "folder" << 0777u << "its folder %1 can be changed by every user";
+  QTest::newRow("file writable by all") << "file" << 0666u << "it can be changed by every user";
+}
+
+void CommandLineE2eTest::untrustedStoreStartsNothing() {
+  QFETCH(QString, what);
+  QFETCH(uint, mode);
+  QFETCH(QString, reason);
+  QVERIFY(
+      WriteSettings("[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
+                    Recorder().toUtf8() + " ran\n"));
+  const QString folder = dir_->path() + QStringLiteral("/config/Quorvenex");
+  const QByteArray path = QFile::encodeName(what == QLatin1String("file") ? Settings() : folder);
+  QVERIFY(::chmod(path.constData(), mode) == 0);
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
+  QCOMPARE(outcome.status, 1);
+  const QString expected = QStringLiteral("Programs are not started from ") + Settings() +
+                           QStringLiteral(":  ") + reason.arg(folder);
+  QVERIFY2(QString::fromLocal8Bit(outcome.err).contains(expected), outcome.err.constData());
+  QVERIFY(WaitForStartedPrograms());
+  QVERIFY(!QFile::exists(Out(QStringLiteral("ran"))));
+}
+
+// A run whose commit finds the lock held by a stopped process ends within seconds, saying the
+// file is locked, with the status of settings that could not be saved.
+void CommandLineE2eTest::lockedStoreEndsTheRunInSeconds() {
+  QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n"));  // "MinRun" to fill in
+  QProcess holder;
+  holder.start(QStringLiteral(QUORVENEX_STORE_HELPER),
+               {dir_->path() + QStringLiteral("/config"), QStringLiteral("Quorvenex"),
+                QStringLiteral("set"), QStringLiteral("Other"), QStringLiteral("k"),
+                QStringLiteral("v"), QStringLiteral("stall-commit")});
+  QVERIFY(holder.waitForStarted());
+  QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 20000));
+  QCOMPARE(holder.readLine(), QByteArray("stalled\n"));
+  QVERIFY(::kill(static_cast<pid_t>(holder.processId()), SIGSTOP) == 0);
+  QElapsedTimer timer;
+  timer.start();
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
+  const qint64 took = timer.elapsed();
+  holder.kill();
+  holder.waitForFinished();
+  QCOMPARE(outcome.status, 3);
+  QVERIFY2(took < 10000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+  QVERIFY2(outcome.err.contains(Settings().toUtf8()) && outcome.err.contains("locked"),
+           outcome.err.constData());
+}
+
+// A symbolic link settings.ini is written through, and stays a link.
+void CommandLineE2eTest::symbolicLinkIsWrittenThrough() {
+  QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("dotfiles")));
+  const QString target = dir_->path() + QStringLiteral("/dotfiles/quorvenex.ini");
+  QVERIFY(WriteFile(target, "[Program]\nNumBatches=1\nBatch1=Work\n"));
+  QVERIFY(QFile::link(QStringLiteral("../../dotfiles/quorvenex.ini"), Settings()));
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
+  QCOMPARE(outcome.status, 0);
+  QVERIFY(QFileInfo(Settings()).isSymLink());
+  QCOMPARE(ReadFile(target), QByteArray("[Program]\nNumBatches=1\nBatch1=Work\nMinRun=0\n"));
+}
+
+void CommandLineE2eTest::readOnlyFileIsReported() {
+  const QByteArray settings = "[Program]\nNumBatches=1\nBatch1=Work\n";
+  QVERIFY(WriteSettings(settings));
+  QVERIFY(::chmod(QFile::encodeName(Settings()).constData(), 0400) == 0);
+  const ProcessRun outcome = Run({QStringLiteral("Work")});
+  QCOMPARE(outcome.status, 3);
+  QVERIFY2(outcome.err.contains("read-only"), outcome.err.constData());
+  QCOMPARE(ReadFile(Settings()), settings);
+}
+
+// The XDG rules say to ignore a relative XDG_CONFIG_HOME: the store is then below HOME.
+void CommandLineE2eTest::relativeXdgConfigHomeIsIgnored() {
+  QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("home/.config/Quorvenex")));
+  QVERIFY(WriteFile(dir_->path() + QStringLiteral("/home/.config/Quorvenex/settings.ini"),
+                    "[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
+                        Recorder().toUtf8() + " home\n"));
+  QProcessEnvironment extra;
+  extra.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config"));
+  extra.insert(QStringLiteral("HOME"), dir_->path() + QStringLiteral("/home"));
+  const ProcessRun outcome = Run({QStringLiteral("Work")}, extra);
+  QCOMPARE(outcome.status, 0);
+  QVERIFY(WaitForFile(Out(QStringLiteral("home"))));
 }
 
 QTEST_GUILESS_MAIN(CommandLineE2eTest)

@@ -1,12 +1,14 @@
 #include <QTest>
 
+#include <cerrno>
+
 #include "app/command_line_mode.h"
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 
 using namespace quorvenex;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 class CommandLineModeTest : public QObject {
   Q_OBJECT
@@ -20,8 +22,8 @@ class CommandLineModeTest : public QObject {
 namespace {
 
 // Batches "Work" (two items, the second failing when asked) and "\"Quoted\"", and a section
-// "Loose" that no row names.
-void SeedStore(FakeSettingsStore& store) {
+// "Loose" that no row names; no "MinRun", which the shutdown fills in.
+void SeedStore(MemoryStore& store) {
   const QString program = QStringLiteral("Program");
   store.Seed(program, QStringLiteral("NumBatches"), QStringLiteral("2"));
   store.Seed(program, QStringLiteral("Batch1"), QStringLiteral("Work"));
@@ -65,30 +67,30 @@ void CommandLineModeTest::exitStatus() {
   QFETCH(int, status);
   QFETCH(QStringList, started);
 
-  FakeSettingsStore store;
-  SeedStore(store);
-  store.fail_commits = failCommit;
+  MemoryStore memory;
+  SeedStore(memory);
+  if (failCommit) memory.fs.FailChanges(EROFS);
   FakeDesktopServices services;
   if (failB) services.failing.insert(QStringLiteral("/bin/b"));
 
-  const CommandLineOutcome outcome = RunCommandLine(store, services, name);
+  const CommandLineOutcome outcome = RunCommandLine(memory.store, services, name);
   QCOMPARE(outcome.status, status);
   QCOMPARE(services.started, started);
   QCOMPARE(outcome.diagnostic.contains(name), status == kExitNoSuchBatch);
-  QCOMPARE(store.commits, 1);
+  QCOMPARE(memory.Commits(), failCommit ? 0 : 1);
 }
 
 void CommandLineModeTest::rewritesSettingsOnTheWayOut() {
-  FakeSettingsStore store;
-  store.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
-  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
-  store.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
+  MemoryStore memory;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
   FakeDesktopServices services;
-  RunCommandLine(store, services, QStringLiteral("Work"));
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")),
+  RunCommandLine(memory.store, services, QStringLiteral("Work"));
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")),
            u"Untitled Batch"_qs);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
 }
 
 QTEST_GUILESS_MAIN(CommandLineModeTest)

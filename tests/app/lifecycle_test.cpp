@@ -1,12 +1,14 @@
 #include <QTest>
 
+#include <cerrno>
+
 #include "app/lifecycle.h"
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 
 using namespace quorvenex;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 class LifecycleTest : public QObject {
   Q_OBJECT
@@ -18,6 +20,7 @@ class LifecycleTest : public QObject {
   void restoresMinimizeOnRun();
   void firstStartOnEmptyStore();
   void shutdownRewritesWhatWasRead();
+  void shutdownWritesOnlyWhatChanged();
   void failedCommitIsReported();
   void helpFileLiesNextToProgram();
 };
@@ -54,58 +57,87 @@ void LifecycleTest::restoresMinimizeOnRun_data() {
 void LifecycleTest::restoresMinimizeOnRun() {
   QFETCH(QString, stored);
   QFETCH(bool, ticked);
-  FakeSettingsStore store;
-  store.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), stored);
-  QCOMPARE(StartUp(store).minimize_on_run, ticked);
+  MemoryStore memory;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), stored);
+  QCOMPARE(StartUp(memory.store).minimize_on_run, ticked);
 }
 
 void LifecycleTest::firstStartOnEmptyStore() {
-  FakeSettingsStore store;
+  MemoryStore memory;
   FakeDesktopServices services;
-  const StartupState state = StartUp(store);
+  const StartupState state = StartUp(memory.store);
   QVERIFY(!state.minimize_on_run);
-  QVERIFY(state.batch_names.isEmpty());
-  QCOMPARE(store.commits, 0);  // nothing is written before shutdown
+  QVERIFY(state.batch_list.Rows().isEmpty());
+  QCOMPARE(memory.Commits(), 0);  // nothing is written before shutdown
 
-  QVERIFY(ShutDown(store, services, state.minimize_on_run, state.batch_names));
-  QCOMPARE(store.commits, 1);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"0"_qs);
+  QVERIFY(ShutDown(memory.store, services, state, state.minimize_on_run));
+  QCOMPARE(memory.Commits(), 1);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"0"_qs);
   QVERIFY(services.messages.isEmpty());
 }
 
 void LifecycleTest::shutdownRewritesWhatWasRead() {
-  FakeSettingsStore store;
+  MemoryStore memory;
   FakeDesktopServices services;
-  store.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
-  store.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
-  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
-  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch3"), QString());
-  store.Seed(QStringLiteral("Program"), QStringLiteral("Batch4"), QStringLiteral("Old"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch3"), QString());
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch4"), QStringLiteral("Old"));
 
-  StartupState state = StartUp(store);
-  QCOMPARE(state.batch_names, (QStringList{"Work", "Untitled Batch", ""}));
-  state.batch_names.removeLast();
-  QVERIFY(ShutDown(store, services, true, state.batch_names));
+  StartupState state = StartUp(memory.store);
+  QCOMPARE(state.batch_list.Rows(), (QStringList{"Work", "Untitled Batch", ""}));
+  state.batch_list.Remove(2);
+  QVERIFY(ShutDown(memory.store, services, state, true));
 
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")),
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")),
            u"Untitled Batch"_qs);
   // Keys beyond the new count keep their old texts.
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch3")), QString());
-  QCOMPARE(store.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch4")), u"Old"_qs);
-  QCOMPARE(store.commits, 1);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch3")), QString());
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch4")), u"Old"_qs);
+  QCOMPARE(memory.Commits(), 1);
+}
+
+// A shutdown that changed nothing writes nothing, so what another process changed since
+// start-up stays; what was changed is written onto the list as it is then.
+void LifecycleTest::shutdownWritesOnlyWhatChanged() {
+  MemoryStore memory;
+  FakeDesktopServices services;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("1"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Games"));
+  StartupState state = StartUp(memory.store);
+  // Another process renames Games and clears "Minimize on run".
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Play"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), QStringLiteral("0"));
+
+  QVERIFY(ShutDown(memory.store, services, state, true));
+  QCOMPARE(memory.Commits(), 0);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")), u"Play"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
+
+  state.batch_list.Replace(0, QStringLiteral("Job"));
+  QVERIFY(ShutDown(memory.store, services, state, false));
+  QCOMPARE(memory.Commits(), 1);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch1")), u"Job"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("Batch2")), u"Play"_qs);
+  QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"0"_qs);
 }
 
 void LifecycleTest::failedCommitIsReported() {
-  FakeSettingsStore store;
-  store.fail_commits = true;
+  MemoryStore memory;
+  memory.fs.FailChanges(EROFS);
   FakeDesktopServices services;
-  QVERIFY(!ShutDown(store, services, false, {QStringLiteral("Work")}));
+  StartupState state = StartUp(memory.store);
+  state.batch_list.Append(QStringLiteral("Work"));
+  QVERIFY(!ShutDown(memory.store, services, state, false));
   QCOMPARE(services.messages.size(), 1);
   const QString text = services.messages.first().text;
-  QVERIFY2(text.contains(u"/fake/settings.ini"_qs), qPrintable(text));
+  QVERIFY2(text.contains(memory.FilePath()), qPrintable(text));
   QVERIFY2(text.contains(u"Read-only file system"_qs), qPrintable(text));
   QCOMPARE(services.messages.first().buttons, MessageButtons::kOk);
 }

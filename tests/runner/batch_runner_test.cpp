@@ -1,7 +1,9 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "runner/batch_runner.h"
 
 using quorvenex::MessageButtons;
@@ -10,15 +12,17 @@ using quorvenex::NotFoundNotice;
 using quorvenex::RunBatch;
 using quorvenex::StartResult;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 namespace {
 
+const QString kApp = QStringLiteral("Quorvenex");
+
 // "key=value" pairs seeded into one section.
-void SeedSection(FakeSettingsStore& store, const QString& section, const QStringList& pairs) {
+void SeedSection(MemoryStore& memory, const QString& section, const QStringList& pairs) {
   for (const QString& pair : pairs) {
     const qsizetype eq = pair.indexOf(u'=');
-    store.Seed(section, pair.left(eq), pair.mid(eq + 1));
+    memory.Seed(section, pair.left(eq), pair.mid(eq + 1));
   }
 }
 
@@ -55,6 +59,8 @@ class BatchRunnerTest : public QObject {
   void eachFailedStartIsReportedWithItsReason();
   void countIsFixedAtTheStart();
   void secondRunStartsAgain();
+  void untrustedStoreStartsNothing_data();
+  void untrustedStoreStartsNothing();
 };
 
 void BatchRunnerTest::runsItemsInOrder_data() {
@@ -100,20 +106,28 @@ void BatchRunnerTest::runsItemsInOrder() {
   QFETCH(QStringList, events);
   QFETCH(int, failed);
 
-  FakeSettingsStore store;
-  SeedSection(store, QStringLiteral("Work"), stored);
+  MemoryStore memory;
+  // Read before the batch is stored: a run reads the store as it is now.
+  memory.store.ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("NumItems"), {});
+  SeedSection(memory, QStringLiteral("Work"), stored);
   // The settings section never holds items, so a batch named after it starts nothing.
-  SeedSection(store, QStringLiteral("Program"), {QStringLiteral("NumBatches=1")});
+  SeedSection(memory, QStringLiteral("Program"), {QStringLiteral("NumBatches=1")});
   FakeDesktopServices services;
   services.failing = QSet<QString>(failing.begin(), failing.end());
 
-  const auto summary = RunBatch(store, services, run);
+  const auto summary = RunBatch(memory.store, services, run);
 
   QCOMPARE(services.events, events);
   QCOMPARE(summary.failed, failed);
   QCOMPARE(summary.started, static_cast<int>(services.started.size()));
-  QVERIFY(store.reloads >= 1);  // a run reads the store as it is now
-  QCOMPARE(store.commits, 0);   // and never writes
+  QVERIFY(!summary.refused);
+  // A start-up token given to us goes to the last start.
+  qsizetype last_start = events.size() - 1;
+  while (last_start >= 0 && !events[last_start].startsWith(QLatin1String("start:"))) --last_start;
+  QCOMPARE(services.final_start_announced_at, last_start);
+  // And a run never writes.
+  QVERIFY(memory.store.Commit().ok);
+  QCOMPARE(memory.Commits(), 0);
   for (const auto& message : services.messages) {
     QCOMPARE(message.buttons, MessageButtons::kOk);
     QCOMPARE(message.icon, MessageIcon::kNone);
@@ -129,12 +143,12 @@ void BatchRunnerTest::noticeTextIsExact() {
 
 void BatchRunnerTest::eachFailedStartIsReportedWithItsReason() {
   // One item standing for three starts, of which two fail.
-  FakeSettingsStore store;
-  SeedSection(store, QStringLiteral("Work"),
+  MemoryStore memory;
+  SeedSection(memory, QStringLiteral("Work"),
               {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/apps/e.desktop a b c")});
   ReasonRecorder services;
   services.next = StartResult{1, {QStringLiteral("reason a"), QStringLiteral("reason c")}};
-  const auto summary = RunBatch(store, services, QStringLiteral("Work"));
+  const auto summary = RunBatch(memory.store, services, QStringLiteral("Work"));
   QCOMPARE(summary.started, 1);
   QCOMPARE(summary.failed, 2);
   QCOMPARE(services.reasons, (QStringList{"reason a", "reason c"}));
@@ -144,28 +158,104 @@ void BatchRunnerTest::eachFailedStartIsReportedWithItsReason() {
 }
 
 void BatchRunnerTest::countIsFixedAtTheStart() {
-  FakeSettingsStore store;
-  SeedSection(store, QStringLiteral("Work"),
+  MemoryStore memory;
+  SeedSection(memory, QStringLiteral("Work"),
               {QStringLiteral("NumItems=2"), QStringLiteral("Item1=/bin/a"),
                QStringLiteral("Item2=/bin/b"), QStringLiteral("Item3=/bin/c")});
   FakeDesktopServices services;
   // A change of the count while the run goes on does not move its bound.
   services.on_start = [&](const QString&) {
-    store.WriteValue(QString(), QStringLiteral("Work"), QStringLiteral("NumItems"),
-                     QStringLiteral("1"));
+    memory.store.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("NumItems"),
+                            QStringLiteral("1"));
   };
-  RunBatch(store, services, QStringLiteral("Work"));
+  RunBatch(memory.store, services, QStringLiteral("Work"));
   QCOMPARE(services.started, (QStringList{"/bin/a", "/bin/b"}));
 }
 
 void BatchRunnerTest::secondRunStartsAgain() {
-  FakeSettingsStore store;
-  SeedSection(store, QStringLiteral("Work"),
+  MemoryStore memory;
+  SeedSection(memory, QStringLiteral("Work"),
               {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/bin/a")});
   FakeDesktopServices services;
-  RunBatch(store, services, QStringLiteral("Work"));
-  RunBatch(store, services, QStringLiteral("Work"));
+  RunBatch(memory.store, services, QStringLiteral("Work"));
+  RunBatch(memory.store, services, QStringLiteral("Work"));
   QCOMPARE(services.started, (QStringList{"/bin/a", "/bin/a"}));
+}
+
+// As ssh treats its own files: programs start only from a store that nobody but the user
+// (or root) can change.
+void BatchRunnerTest::untrustedStoreStartsNothing_data() {
+  // "file" or "folder"; "target" or "target folder" when settings.ini links to a file in
+  // /home/user/dotfiles
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<uint>("owner");
+  QTest::addColumn<uint>("mode");
+  QTest::addColumn<bool>("group_shared");
+  QTest::addColumn<QString>("reason");  // empty: trusted
+  const auto row = [](const char* name, const char* what, uint owner, uint mode, bool shared,
+                      const char* reason) {
+    QTest::newRow(name) << QString::fromLatin1(what) << owner << mode << shared
+                        << QString::fromLatin1(reason);
+  };
+  row("private file", "file", 1000, 0600, false, "");
+  row("file of root", "file", 0, 0644, false, "");
+  row("file of another user", "file", 1001, 0600, false, "it belongs to another user");
+  row("file writable by all", "file", 1000, 0666, false, "it can be changed by every user");
+  row("file writable by own group", "file", 1000, 0660, false, "");
+  row("file writable by shared group", "file", 1000, 0660, true,
+      "it can be changed by other members of its group");
+  row("folder of another user", "folder", 1001, 0700, false,
+      "its folder /home/user/.config/Quorvenex belongs to another user");
+  row("folder writable by all", "folder", 1000, 0777, false,
+      "its folder /home/user/.config/Quorvenex can be changed by every user");
+  row("folder writable by shared group", "folder", 1000, 0770, true,
+      "its folder /home/user/.config/Quorvenex can be changed by other members of its group");
+  row("link to a private file", "target", 1000, 0600, false, "");
+  row("link to a file of another user", "target", 1001, 0600, false,
+      "the file it links to, /home/user/dotfiles/quorvenex.ini, belongs to another user");
+  row("link into a folder writable by all", "target folder", 1000, 0777, false,
+      "the folder of that file, /home/user/dotfiles, can be changed by every user");
+}
+
+void BatchRunnerTest::untrustedStoreStartsNothing() {
+  QFETCH(QString, what);
+  QFETCH(uint, owner);
+  QFETCH(uint, mode);
+  QFETCH(bool, group_shared);
+  QFETCH(QString, reason);
+  MemoryStore memory;
+  SeedSection(memory, QStringLiteral("Work"),
+              {QStringLiteral("NumItems=1"), QStringLiteral("Item1=/bin/a")});
+  QByteArray path = QFile::encodeName(
+      what == QLatin1String("file") ? memory.FilePath() : QFileInfo(memory.FilePath()).path());
+  if (what.startsWith(QLatin1String("target"))) {
+    // The settings file moves to dotfiles/ and a link takes its place.
+    const QByteArray dotfiles = "/home/user/dotfiles";
+    const QByteArray settings = QFile::encodeName(memory.FilePath());
+    QVERIFY(memory.fs.Mkdir(dotfiles, 0700) == 0);
+    QVERIFY(memory.fs.Rename(settings, dotfiles + "/quorvenex.ini") == 0);
+    QVERIFY(memory.fs.Symlink("../../dotfiles/quorvenex.ini", settings));
+    path = what == QLatin1String("target") ? dotfiles + "/quorvenex.ini" : dotfiles;
+  }
+  QVERIFY(memory.fs.SetOwner(path, owner, 1000));
+  QVERIFY(memory.fs.SetMode(path, mode));
+  if (group_shared) memory.fs.SetSharedGroups({1000});
+  FakeDesktopServices services;
+
+  const auto summary = RunBatch(memory.store, services, QStringLiteral("Work"));
+  if (reason.isEmpty()) {
+    QCOMPARE(services.started, QStringList{QStringLiteral("/bin/a")});
+    QVERIFY(!summary.refused);
+    return;
+  }
+  QVERIFY(services.started.isEmpty());
+  QVERIFY(summary.refused);
+  QCOMPARE(services.messages.size(), 1);
+  QCOMPARE(services.messages[0].text,
+           QStringLiteral("Programs are not started from ") + memory.FilePath() +
+               QStringLiteral(":  ") + reason +
+               QStringLiteral(", so someone else could have chosen them."));
+  QCOMPARE(services.messages[0].buttons, MessageButtons::kOk);
 }
 
 QTEST_GUILESS_MAIN(BatchRunnerTest)

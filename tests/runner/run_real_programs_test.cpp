@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "platform/system_desktop_services.h"
 #include "runner/batch_runner.h"
 #include "store/batch_store.h"
@@ -101,11 +101,11 @@ void RunRealProgramsTest::hostileItemIsStartedOrReported() {
   static int round = 0;
   const QString marker = Marker(QStringLiteral("after-%1").arg(++round));
 
-  FakeSettingsStore store;
+  MemoryStore memory;
   const QString batch = QStringLiteral("Hostile");
-  batch_store::SaveBatchItems(store, batch, {item, Recorder() + QStringLiteral(" ") + marker});
+  memory.SeedItems(batch, {item, Recorder() + QStringLiteral(" ") + marker});
 
-  const RunSummary summary = RunBatch(store, services_, batch);
+  const RunSummary summary = RunBatch(memory.store, services_, batch);
   QCOMPARE(summary.failed, starts ? 0 : 1);
   QCOMPARE(summary.started, starts ? 2 : 1);
   // The run went on to the item after it.
@@ -138,10 +138,9 @@ void RunRealProgramsTest::startedProgramHoldsNoDescriptorOfOurs() {
 }
 
 void RunRealProgramsTest::manyStartsLeaveNoZombies() {
-  FakeSettingsStore store;
-  batch_store::SaveBatchItems(store, QStringLiteral("Many"),
-                              QStringList(200, QStringLiteral("/bin/true")));
-  const RunSummary summary = RunBatch(store, services_, QStringLiteral("Many"));
+  MemoryStore memory;
+  memory.SeedItems(QStringLiteral("Many"), QStringList(200, QStringLiteral("/bin/true")));
+  const RunSummary summary = RunBatch(memory.store, services_, QStringLiteral("Many"));
   QCOMPARE(summary.started, 200);
   // The program stays up; children end and are reaped through the event loop. "No zombie
   // now" comes and goes while they end one by one; "no child left" stays once it holds.

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <memory>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "awkward_texts.h"
 #include "faulty_file_system.h"
+#include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "store_test_folder.h"
 
@@ -62,22 +65,51 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
  private Q_SLOTS:
   void init() { QVERIFY(MakeTemporaryFolder()); }
 
-  void defaultConfigHome() {
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray home = qgetenv("HOME");
-    qputenv("XDG_CONFIG_HOME", "/xdg/config");
-    qputenv("HOME", "/home/someone");
-    const QString with_xdg = FileSettingsStore::DefaultConfigHome();
-    qputenv("XDG_CONFIG_HOME", "");
-    const QString empty_xdg = FileSettingsStore::DefaultConfigHome();
-    qunsetenv("XDG_CONFIG_HOME");
-    const QString without_xdg = FileSettingsStore::DefaultConfigHome();
-    qputenv("XDG_CONFIG_HOME", xdg);
-    qputenv("HOME", home);
+  // $XDG_CONFIG_HOME when absolute (the XDG rules ignore a relative one), else ~/.config,
+  // the home folder from the password database when HOME is unset or empty.
+  void defaultConfigHome_data() {
+    QTest::addColumn<QByteArray>("xdg");  // "<unset>" for unset
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("expected");  // "<passwd>/.config": the home folder of the user
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/xdg/config") << QByteArray("/home/someone")
+                                     << QStringLiteral("/xdg/config");
+    QTest::newRow("empty XDG_CONFIG_HOME")
+        << QByteArray("") << QByteArray("/home/someone") << QStringLiteral("/home/someone/.config");
+    QTest::newRow("unset XDG_CONFIG_HOME") << QByteArray("<unset>") << QByteArray("/home/someone/")
+                                           << QStringLiteral("/home/someone/.config");
+    QTest::newRow("relative XDG_CONFIG_HOME")
+        << QByteArray("xdg/config") << QByteArray("/home/someone")
+        << QStringLiteral("/home/someone/.config");
+    QTest::newRow("no HOME") << QByteArray("<unset>") << QByteArray("<unset>")
+                             << QStringLiteral("<passwd>/.config");
+    QTest::newRow("empty HOME") << QByteArray("<unset>") << QByteArray("")
+                                << QStringLiteral("<passwd>/.config");
+  }
 
-    QCOMPARE(with_xdg, QStringLiteral("/xdg/config"));
-    QCOMPARE(empty_xdg, QStringLiteral("/home/someone/.config"));
-    QCOMPARE(without_xdg, QStringLiteral("/home/someone/.config"));
+  void defaultConfigHome() {
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const QByteArray old_xdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray old_home = qgetenv("HOME");
+    const auto set = [](const char* name, const QByteArray& value) {
+      if (value == "<unset>") {
+        qunsetenv(name);
+      } else {
+        qputenv(name, value);
+      }
+    };
+    set("XDG_CONFIG_HOME", xdg);
+    set("HOME", home);
+    const QString found = FileSettingsStore::DefaultConfigHome();
+    qputenv("XDG_CONFIG_HOME", old_xdg);
+    qputenv("HOME", old_home);
+
+    const passwd* account = ::getpwuid(::geteuid());
+    QVERIFY(account != nullptr);
+    expected.replace(QStringLiteral("<passwd>"),
+                     QDir::cleanPath(QFile::decodeName(account->pw_dir)));
+    QCOMPARE(found, expected);
     QCOMPARE(FileSettingsStore(QStringLiteral("/c")).SettingsPath(kApp),
              QStringLiteral("/c/Quorvenex/settings.ini"));
   }
@@ -191,8 +223,10 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QCOMPARE(Fresh()->ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1000"), {}),
              QStringLiteral("1000"));
 
+    // The file written is known as the store's own: reloading does not read it again.
     const QByteArray before = FileBytes();
     const int opens = fs.Calls(Call::kOpen);
+    store.Reload();
     store.ReadValue(kApp, QStringLiteral("Big"), QStringLiteral("Item1"), {});
     Commit(store);
     QCOMPARE(fs.Calls(Call::kOpen), opens);
@@ -222,6 +256,54 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     Commit(store);
     QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("Batch1"), {}),
              QStringLiteral("Work"));
+  }
+
+  // A change staged before an unchanged write still makes the commit write, also when the
+  // file changed under the store in between; an unchanged edit after a changed one too.
+  void changedWriteSurvivesLaterUnchangedOnes_data() {
+    QTest::addColumn<bool>("other_process_commits");
+    QTest::addColumn<bool>("as_edits");
+    QTest::newRow("writes") << false << false;
+    QTest::newRow("writes, file changed in between") << true << false;
+    QTest::newRow("list edits") << false << true;
+    QTest::newRow("list edits, file changed in between") << true << true;
+  }
+
+  void changedWriteSurvivesLaterUnchangedOnes() {
+    QFETCH(bool, other_process_commits);
+    QFETCH(bool, as_edits);
+    PutFile(
+        "[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=2\nItem1=/bin/a\n"
+        "Item2=/bin/c\n");
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    if (as_edits) {
+      quorvenex::ListEdits items(quorvenex::batch_store::ReadBatchItems(store, u"Work"_qs));
+      items.Replace(0, QStringLiteral("/bin/b"));  // the later keys are written unchanged
+      quorvenex::batch_store::SaveBatchItems(store, u"Work"_qs, items);
+      quorvenex::ListEdits unchanged(quorvenex::batch_store::ReadBatchList(store));
+      quorvenex::batch_store::SaveBatchList(store, unchanged);
+      quorvenex::batch_store::FillMinimizeOnRun(store, true);
+    } else {
+      store.WriteValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"),
+                       QStringLiteral("/bin/b"));
+      store.WriteValue(kApp, kProgram, QStringLiteral("MinRun"), QStringLiteral("0"));
+      store.WriteValue(kApp, kProgram, QStringLiteral("Batch1"), QStringLiteral("Work"));
+    }
+    if (other_process_commits) {
+      FileSettingsStore other(Home());
+      other.WriteValue(kApp, QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("v"));
+      Commit(other);
+    }
+    Commit(store);
+    QCOMPARE(fs.Calls(Call::kRename), 1);
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("Work"), QStringLiteral("Item1"), {}),
+             QStringLiteral("/bin/b"));
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("MinRun"), {}), QStringLiteral("0"));
+    QCOMPARE(
+        fresh->ReadValue(kApp, QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("-")),
+        other_process_commits ? QStringLiteral("v") : QStringLiteral("-"));
   }
 
   void reloadSeesOtherProcess() {
@@ -324,6 +406,38 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
       }
     }
     QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+
+  // Processes at once that each append batches to the list and items to one batch, one of
+  // each a commit, as windows and editors do: every row survives, once.
+  void concurrentListEditsLoseNothing() {
+    constexpr int kWriters = 6;
+    constexpr int kCommits = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.push_back(std::make_unique<QProcess>());
+      writers.back()->start(QStringLiteral(QUORVENEX_STORE_HELPER),
+                            {Home(), kApp, QStringLiteral("list-burst"),
+                             QStringLiteral("W%1-").arg(w), QString::number(kCommits)});
+    }
+    for (auto& writer : writers) {
+      QVERIFY(writer->waitForFinished(60000));
+      QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+    }
+    auto fresh = Fresh();
+    QStringList names;
+    quorvenex::batch_store::LoadBatchList(*fresh, names);
+    QStringList items = quorvenex::batch_store::LoadBatchItems(*fresh, QStringLiteral("Shared"));
+    QCOMPARE(names.size(), kWriters * kCommits);
+    names.sort();
+    items.sort();
+    QStringList expected;
+    for (int w = 0; w < kWriters; ++w) {
+      for (int n = 1; n <= kCommits; ++n) expected.append(QStringLiteral("W%1-%2").arg(w).arg(n));
+    }
+    expected.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(items, expected);
   }
 
   // A commit deletes what killed commits left, and only that.
@@ -472,8 +586,14 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
              QString::fromUtf8("Caf\uFFFD"));
     store.WriteValue(kApp, kProgram, QStringLiteral("New"), QStringLiteral("n"));
 
-    // The copy is made before the replacement, and only once for one version of the file.
-    fs.Fail(Call::kFsync, EIO, ".tmp-");
+    // The copy is made before the replacement, and only once for one version of the file:
+    // the replacement's temporary file, written after the copy, fails to sync.
+    fs.Fail(
+        Call::kFsync, EIO,
+        [syncs = 0](const QByteArray& path) mutable {
+          return path.contains(".tmp-") && ++syncs == 2;
+        },
+        1);
     QVERIFY(!store.Commit().ok);
     QCOMPARE(FileBytes(), original);
     Commit(store);
@@ -500,6 +620,130 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     store.WriteValue(kApp, kProgram, QStringLiteral("Again"), QStringLiteral("y"));
     Commit(store);
     QCOMPARE(FolderEntries().size(), 3);
+  }
+
+  // A file its owner made read-only is not replaced; the commit says why and keeps its changes.
+  void readOnlyFileIsNotReplaced() {
+    PutFile("[Program]\nKeep=old\n");
+    QVERIFY(QFile::setPermissions(FilePath(), QFile::ReadOwner));
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.path, FilePath());
+    QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kReadOnlyReason));
+    QVERIFY2(failed.Message().contains(QStringLiteral("read-only")), qPrintable(failed.Message()));
+    QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
+    QCOMPARE(ModeOf(FilePath()), mode_t{0400});
+
+    QVERIFY(QFile::setPermissions(FilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    Commit(store);
+    QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\nMine=a\n"));
+  }
+
+  // A settings.ini that is a symbolic link (as dotfile managers make) is written through: the
+  // target is replaced in its own folder and the link stays.
+  void symbolicLinkIsWrittenThrough_data() {
+    QTest::addColumn<QString>("link");  // the link's text; "dotfiles/..." below the temp folder
+    QTest::addColumn<bool>("target_exists");
+    QTest::newRow("relative link") << QStringLiteral("../../dotfiles/quorvenex.ini") << true;
+    QTest::newRow("absolute link") << QStringLiteral("<dotfiles>/quorvenex.ini") << true;
+    QTest::newRow("link to a link") << QStringLiteral("../../dotfiles/second-link") << true;
+    QTest::newRow("dangling link") << QStringLiteral("../../dotfiles/quorvenex.ini") << false;
+  }
+
+  void symbolicLinkIsWrittenThrough() {
+    QFETCH(QString, link);
+    QFETCH(bool, target_exists);
+    const QString dotfiles = temp_->filePath(QStringLiteral("dotfiles"));
+    const QString target = dotfiles + QStringLiteral("/quorvenex.ini");
+    QVERIFY(QDir().mkpath(dotfiles));
+    QVERIFY(QDir().mkpath(Folder()));
+    if (target_exists) {
+      QFile file(target);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[Program]\nKeep=old\n");
+    }
+    QVERIFY(
+        QFile::link(QStringLiteral("quorvenex.ini"), dotfiles + QStringLiteral("/second-link")));
+    link.replace(QStringLiteral("<dotfiles>"), dotfiles);
+    QVERIFY(::symlink(QFile::encodeName(link).constData(),
+                      QFile::encodeName(FilePath()).constData()) == 0);
+
+    FileSettingsStore store(Home());
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), QStringLiteral("-")),
+             target_exists ? QStringLiteral("old") : QStringLiteral("-"));
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+    Commit(store);
+    // The link is as it was.
+    QVERIFY(QFileInfo(FilePath()).isSymLink());
+    char text[4096] = {};
+    QVERIFY(::readlink(QFile::encodeName(FilePath()).constData(), text, sizeof text - 1) > 0);
+    QCOMPARE(QFile::decodeName(text), link);
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), target_exists ? QByteArray("[Program]\nKeep=old\nMine=a\n")
+                                              : QByteArray("[Program]\nMine=a\n"));
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    QCOMPARE(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             QStringList({"quorvenex.ini", "second-link"}));
+    // The next reload knows the written file as its own.
+    FaultyFileSystem fs;
+    FileSettingsStore again(Home(), &fs);
+    again.ReadValue(kApp, kProgram, QStringLiteral("Mine"), {});
+    const int opens = fs.Calls(Call::kOpen);
+    again.Reload();
+    QCOMPARE(fs.Calls(Call::kOpen), opens);
+  }
+
+  void symbolicLinkLoopIsReported() {
+    QVERIFY(QDir().mkpath(Folder()));
+    QVERIFY(QFile::link(QStringLiteral("settings.ini"), FilePath()));
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.reason, Reason(ELOOP));
+    QVERIFY(QFileInfo(FilePath()).isSymLink());
+  }
+
+  // Whatever cannot be read in full is copied aside, whole, before the file is first replaced,
+  // once for each distinct content, whichever process replaces it.
+  void notReadInFullIsCopiedOncePerContent_data() {
+    QTest::addColumn<QByteArray>("content");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 without byte-order mark")
+        << QByteArray(utf16.encode(u"[Program]\nMinRun=1\n"));
+    QTest::newRow("a line that means nothing") << QByteArray("[Program]\nMinRun 1\n");
+    QTest::newRow("an entry before any section") << QByteArray("MinRun=1\n[Program]\n");
+    QTest::newRow("not UTF-8") << QByteArray("[Program]\nName=Caf\xE9\n");
+  }
+
+  void notReadInFullIsCopiedOncePerContent() {
+    QFETCH(QByteArray, content);
+    const auto copies = [this] {
+      return QDir(Folder()).entryList({QStringLiteral("settings.ini.unreadable-*")},
+                                      QDir::Files | QDir::Hidden);
+    };
+    for (int round = 0; round < 2; ++round) {  // the second time in another process's store
+      PutFile(content);
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, kProgram, QStringLiteral("Round"), QString::number(round));
+      Commit(store);
+      QCOMPARE(copies().size(), 1);
+      QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("Round"), {}),
+               QString::number(round));
+    }
+    QFile kept(Folder() + u'/' + copies().first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+
+    PutFile(content + "more");  // another content: another copy
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("Round"), QStringLiteral("last"));
+    Commit(store);
+    QCOMPARE(copies().size(), 2);
+    QCOMPARE(FolderEntries().filter(QStringLiteral(".tmp-")), QStringList());
   }
 
   void filesAndFoldersArePrivate() {

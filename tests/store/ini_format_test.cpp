@@ -1,3 +1,4 @@
+#include <QStringEncoder>
 #include <QTest>
 
 #include "awkward_texts.h"
@@ -24,7 +25,7 @@ class IniFormatTest : public QObject {
 
     const QByteArray bytes = ini_format::Write(document);
     const ini_format::ParseResult parsed = ini_format::Parse(bytes);
-    QVERIFY(parsed.valid_utf8);
+    QVERIFY(parsed.valid_encoding);
     QVERIFY(parsed.document == document);
     QCOMPARE(ini_format::Write(parsed.document), bytes);
   }
@@ -66,6 +67,10 @@ class IniFormatTest : public QObject {
     row("section line with equals", "[k=v]\nx=1", "k=v", "x", "1");
     row("byte-order mark", "\xEF\xBB\xBF[S]\nk=v", "S", "k", "v");
     row("no final line end", "[S]\nk=v", "S", "k", "v");
+    row("bracketed key, empty value", "[S]\n[k]=\n", "S", "[k]", "");
+    row("CR line ends", "[S]\rk=v\rk2=w\r", "S", "k2", "w");
+    row("CR line end inside a line", "[S]\nk=a\rb=c\r\n", "S", "b", "c");
+    row("backslash before CRLF", "[S]\r\nk=C:\\dir\\\r\n", "S", "k", "C:\\dir\\");
   }
 
   void readsHandEditedText() {
@@ -75,8 +80,8 @@ class IniFormatTest : public QObject {
     QFETCH(QString, value);
 
     const ini_format::ParseResult parsed = ini_format::Parse(text);
-    QVERIFY(parsed.valid_utf8);
-    const QString* found = parsed.document.Find(section, key);
+    QVERIFY(parsed.valid_encoding);
+    const std::optional<QString> found = parsed.document.Find(section, key);
     if (value.isNull()) {
       QVERIFY(!found);
     } else {
@@ -97,6 +102,21 @@ class IniFormatTest : public QObject {
                                              {QStringLiteral("New"), QStringLiteral("3")}};
     QCOMPARE(sections[0].entries, expected);
     QCOMPARE(sections[1].name, QStringLiteral("Other"));
+  }
+
+  // The same in a section large enough to be searched through its table.
+  void duplicatesInALargeSection() {
+    QByteArray text = "[Work]\n";
+    for (int n = 1; n <= 20; ++n)
+      text += "Item" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\n";
+    text += "[Other]\nx=1\n[WORK]\nITEM5=late\nitem21=new\nItem5=later\n";
+    const auto sections = ini_format::Parse(text).document.Sections();
+    QCOMPARE(sections.size(), size_t{2});
+    const QList<IniDocument::Entry>& entries = sections[0].entries;
+    QCOMPARE(entries.size(), 21);
+    QCOMPARE(entries[4], (IniDocument::Entry{QStringLiteral("Item5"), QStringLiteral("later")}));
+    QCOMPARE(entries[20], (IniDocument::Entry{QStringLiteral("item21"), QStringLiteral("new")}));
+    QCOMPARE(entries[19], (IniDocument::Entry{QStringLiteral("Item20"), QStringLiteral("20")}));
   }
 
   // Lookups agree with Qt's case-insensitive comparison, also where ASCII and other text
@@ -126,14 +146,61 @@ class IniFormatTest : public QObject {
     IniDocument document;
     document.SetValue(stored, stored, QStringLiteral("v"));
     const bool same = stored.compare(asked, Qt::CaseInsensitive) == 0;
-    QCOMPARE(document.Find(asked, asked) != nullptr, same);
+    QCOMPARE(document.Find(asked, asked).has_value(), same);
     QCOMPARE(document.HasSection(asked), same);
+  }
+
+  // Which bytes read in full, and what they read as; a file not read in full is copied aside
+  // before it is replaced.
+  void encodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("in_full");
+    QTest::addColumn<QString>("value");  // of S/k; null when absent
+    const auto utf16 = [](QStringConverter::Encoding encoding, const char* text, bool bom = true) {
+      QStringEncoder encoder(
+          encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+      return QByteArray(encoder.encode(QString::fromUtf8(text)));
+    };
+    const QString absent;
+    QTest::newRow("UTF-8") << QByteArray("[S]\nk=v\xC3\xA4\n") << true << true << u"v\u00e4"_qs;
+    QTest::newRow("UTF-8, byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << true << true << u"v"_qs;
+    QTest::newRow("UTF-16LE, byte-order mark")
+        << utf16(QStringConverter::Utf16LE, "[S]\r\nk=v\xC3\xA4\r\n") << true << true
+        << u"v\u00e4"_qs;
+    QTest::newRow("UTF-16BE, byte-order mark")
+        << utf16(QStringConverter::Utf16BE, "[S]\nk=v\n") << true << true << u"v"_qs;
+    QTest::newRow("UTF-16LE, odd length")
+        << utf16(QStringConverter::Utf16LE, "[S]\nk=v\n") + 'x' << false << false << u"v"_qs;
+    QTest::newRow("UTF-16LE without byte-order mark")
+        << utf16(QStringConverter::Utf16LE, "[S]\nk=v\n", false) << true << false << absent;
+    QTest::newRow("not UTF-8") << QByteArray("[S]\nk=v\xFF\n") << false << false << u"v\ufffd"_qs;
+    QTest::newRow("CR line ends") << QByteArray("[S]\rk=v\r") << true << true << u"v"_qs;
+    QTest::newRow("comments and blank lines")
+        << QByteArray("; c\n\n# c\n[S]\n  \nk=v\n") << true << true << u"v"_qs;
+    QTest::newRow("a line that means nothing")
+        << QByteArray("[S]\njunk\nk=v\n") << true << false << u"v"_qs;
+    QTest::newRow("an entry before any section")
+        << QByteArray("k=v\n[S]\n") << true << false << absent;
+  }
+
+  void encodings() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QFETCH(bool, in_full);
+    QFETCH(QString, value);
+    const ini_format::ParseResult parsed = ini_format::Parse(bytes);
+    QCOMPARE(parsed.valid_encoding, valid);
+    QCOMPARE(parsed.read_in_full, in_full);
+    QCOMPARE(parsed.document.Find(QStringLiteral("S"), QStringLiteral("k")),
+             value.isNull() ? std::optional<QString>() : std::optional<QString>(value));
   }
 
   void invalidUtf8IsReadLeniently() {
     const ini_format::ParseResult parsed =
         ini_format::Parse(QByteArray("[S]\nk=Caf\xE9\nbad\xFF\xFE=x\nk2=ok\n"));
-    QVERIFY(!parsed.valid_utf8);
+    QVERIFY(!parsed.valid_encoding);
     QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k")),
              QString::fromUtf8("Caf\uFFFD"));
     QCOMPARE(*parsed.document.Find(QStringLiteral("S"), QStringLiteral("k2")),

@@ -11,6 +11,9 @@
 
 #include <memory>
 
+#include <signal.h>
+
+#include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "store/ini_format.h"
 #include "store_test_folder.h"
@@ -38,6 +41,14 @@ void ReadAnnouncements(const QByteArray& output, Announced& announced) {
   }
 }
 
+quint32 Seed() {
+  bool given = false;
+  quint32 seed = qEnvironmentVariable("QUORVENEX_KILL_SEED").toUInt(&given);
+  if (!given) seed = QRandomGenerator::system()->generate();
+  qInfo("kill seed %u (set QUORVENEX_KILL_SEED to repeat)", seed);
+  return seed;
+}
+
 // Waits until the process has printed a line starting with `text`; false on timeout or exit.
 bool WaitForLine(QProcess& process, const QByteArray& text, QByteArray& output) {
   if (!process.waitForStarted()) return false;
@@ -62,6 +73,32 @@ class KillTest : public QObject, private StoreTestFolder {
                                     QDir::Files | QDir::Hidden);
   }
 
+  // Runs the helper with `commands`, kills it at a random moment up to `max_delay_us` after its
+  // first "started", and adds what it announced to `announced`. Fails the test when the helper
+  // did not get that far or ended by itself.
+  void RunUntilKilled(const QStringList& commands, QRandomGenerator& random, int max_delay_us,
+                      Announced& announced) const {
+    QProcess helper;
+    helper.start(kHelper, QStringList{Home(), kApp} + commands);
+    QByteArray output;
+    QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
+    QThread::usleep(random.bounded(max_delay_us));
+    helper.kill();
+    QVERIFY(helper.waitForFinished(10000));
+    output += helper.readAllStandardOutput();
+    QVERIFY2(helper.exitStatus() == QProcess::CrashExit, helper.readAllStandardError().constData());
+    ReadAnnouncements(output, announced);
+  }
+
+  // Starts a helper whose commit stops for good with the lock held, and waits until it has.
+  void StartStalledCommit(QProcess& holder) const {
+    holder.start(kHelper,
+                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
+                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
+    QByteArray output;
+    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+  }
+
   // The file holds `sections` x `keys` entries, all of one generation, which it returns (0
   // when there is no file).
   qint64 WholeGeneration(int sections, int keys) const {
@@ -71,7 +108,7 @@ class KillTest : public QObject, private StoreTestFolder {
     const QByteArray bytes = file.readAll();
     const quorvenex::ini_format::ParseResult parsed = quorvenex::ini_format::Parse(bytes);
     const auto& parts = parsed.document.Sections();
-    if (!parsed.valid_utf8 || parts.size() != static_cast<size_t>(sections)) return -1;
+    if (!parsed.valid_encoding || parts.size() != static_cast<size_t>(sections)) return -1;
     const QString value = parts[0].entries.value(0).value;
     FileSettingsStore fresh(Home());
     for (int s = 1; s <= sections; ++s) {
@@ -99,11 +136,7 @@ class KillTest : public QObject, private StoreTestFolder {
     constexpr int kKeys = 1000;
     constexpr int kKills = 60;
     constexpr int kMaxDelayUs = 25000;
-    bool seed_given = false;
-    quint32 seed = qEnvironmentVariable("QUORVENEX_KILL_SEED").toUInt(&seed_given);
-    if (!seed_given) seed = QRandomGenerator::system()->generate();
-    qInfo("kill seed %u (set QUORVENEX_KILL_SEED to repeat)", seed);
-    QRandomGenerator random(seed);
+    QRandomGenerator random(Seed());
 
     Announced announced;
     qint64 last_found = 0;
@@ -112,20 +145,11 @@ class KillTest : public QObject, private StoreTestFolder {
     QElapsedTimer timer;
     timer.start();
     for (int kill = 1; kill <= kKills; ++kill) {
-      QProcess helper;
-      helper.start(kHelper, {Home(), kApp, QStringLiteral("generations"),
-                             QString::number(announced.started + 1), QString::number(kSections),
-                             QString::number(kKeys)});
-      QByteArray output;
-      QVERIFY2(WaitForLine(helper, "started", output), helper.readAllStandardError().constData());
-      QThread::usleep(random.bounded(kMaxDelayUs));
-      helper.kill();
-      QVERIFY(helper.waitForFinished(10000));
-      output += helper.readAllStandardOutput();
-      QVERIFY2(helper.exitStatus() == QProcess::CrashExit,
-               helper.readAllStandardError().constData());
       const Announced before = announced;
-      ReadAnnouncements(output, announced);
+      RunUntilKilled({QStringLiteral("generations"), QString::number(announced.started + 1),
+                      QString::number(kSections), QString::number(kKeys)},
+                     random, kMaxDelayUs, announced);
+      if (QTest::currentTestFailed()) return;
 
       // Generations are announced in order, across helpers: the file holds the last one
       // committed, or one started after it whose commit got as far as the rename.
@@ -176,11 +200,8 @@ class KillTest : public QObject, private StoreTestFolder {
   // for the lock goes on, and removes the temporary file the dead one left.
   void killedLockHolderDoesNotBlock() {
     QProcess holder;
-    holder.start(kHelper,
-                 {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
-                  QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});
-    QByteArray output;
-    QVERIFY2(WaitForLine(holder, "stalled", output), holder.readAllStandardError().constData());
+    StartStalledCommit(holder);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(Temporaries().size(), 1);
 
     QProcess waiter;
@@ -203,6 +224,106 @@ class KillTest : public QObject, private StoreTestFolder {
                              QStringLiteral("absent")),
              QStringLiteral("absent"));
     QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+  }
+
+  // Helpers appending batches to the list as windows do, killed at random moments: the list
+  // holds every batch committed, in order, once, and nothing torn.
+  void killedListCommitsKeepAWholeList() {
+    constexpr int kKills = 30;
+    QRandomGenerator random(Seed());
+    Announced announced;
+    for (int kill = 1; kill <= kKills; ++kill) {
+      RunUntilKilled({QStringLiteral("list-generations"), QString::number(announced.started + 1)},
+                     random, 8000, announced);
+      if (QTest::currentTestFailed()) return;
+
+      FileSettingsStore fresh(Home());
+      QStringList names;
+      quorvenex::batch_store::LoadBatchList(fresh, names);
+      QVERIFY2(names.size() >= announced.committed && names.size() <= announced.started,
+               qPrintable(QStringLiteral("kill %1: %2 batches, %3 committed, %4 started")
+                              .arg(kill)
+                              .arg(names.size())
+                              .arg(announced.committed)
+                              .arg(announced.started)));
+      for (qsizetype n = 0; n < names.size(); ++n) {
+        QCOMPARE(names[n], QStringLiteral("Gen%1").arg(n + 1));
+      }
+      // A helper that started after a killed one carries on from the list as it is.
+      announced.started = names.size();
+    }
+    QVERIFY(announced.committed > 0);
+  }
+
+  // A commit waits a few seconds at most for a lock that a stopped process holds, then fails
+  // saying the file is locked and keeps its changes; once the lock is free it goes through.
+  void stoppedLockHolderMakesCommitFailInTime() {
+    QProcess holder;
+    StartStalledCommit(holder);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(::kill(static_cast<pid_t>(holder.processId()), SIGSTOP) == 0);
+
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, QStringLiteral("Live"), QStringLiteral("Key"), QStringLiteral("saved"));
+    QElapsedTimer timer;
+    timer.start();
+    const CommitResult failed = store.Commit();
+    const qint64 waited = timer.elapsed();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.path, FilePath());
+    QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kLockedReason));
+    QVERIFY2(failed.Message().contains(QStringLiteral("locked")), qPrintable(failed.Message()));
+    QVERIFY2(waited >= FileSettingsStore::kLockWait.count() - 100 &&
+                 waited < FileSettingsStore::kLockWait.count() + 3000,
+             qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+    QCOMPARE(store.ReadValue(kApp, QStringLiteral("Live"), QStringLiteral("Key"), {}),
+             QStringLiteral("saved"));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    const CommitResult retried = store.Commit();
+    QVERIFY2(retried.ok, qPrintable(retried.Message()));
+    QCOMPARE(FileSettingsStore(Home()).ReadValue(kApp, QStringLiteral("Live"),
+                                                 QStringLiteral("Key"), {}),
+             QStringLiteral("saved"));
+  }
+
+  // Commits of a file that could not be read in full, killed at random moments: the copy kept
+  // aside is whole, and there is one however many commits started.
+  void killedCommitsOfAnUnreadableFileLeaveOneWholeCopy() {
+    QVERIFY(QDir().mkpath(Folder()));
+    QByteArray original = "[Part1]\n";
+    for (int n = 0; original.size() < 4'000'000; ++n) {
+      original += "Item" + QByteArray::number(n) + "=caf\xE9 " + QByteArray(40, 'x') + "\n";
+    }
+    {
+      QFile file(FilePath());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QCOMPARE(file.write(original), original.size());
+    }
+    const auto copies = [this] {
+      return QDir(Folder()).entryList({QStringLiteral("settings.ini.unreadable-*")},
+                                      QDir::Files | QDir::Hidden);
+    };
+    QRandomGenerator random(Seed());
+    Announced announced;
+    for (int kill = 1; kill <= 20 && announced.committed == 0; ++kill) {
+      RunUntilKilled({QStringLiteral("generations"), QStringLiteral("1"), QStringLiteral("1"),
+                      QStringLiteral("1")},
+                     random, 60000, announced);
+      if (QTest::currentTestFailed()) return;
+      QVERIFY2(copies().size() <= 1, qPrintable(copies().join(u' ')));
+    }
+    if (announced.committed == 0) {  // no kill came late enough: one more commit, not killed
+      FileSettingsStore store(Home());
+      store.WriteValue(kApp, QStringLiteral("Part1"), QStringLiteral("Item1"), QStringLiteral("1"));
+      const CommitResult result = store.Commit();
+      QVERIFY2(result.ok, qPrintable(result.Message()));
+    }
+    QCOMPARE(copies().size(), 1);
+    QFile kept(Folder() + u'/' + copies().first());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll() == original);
   }
 };
 

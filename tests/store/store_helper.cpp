@@ -12,6 +12,13 @@
 //                                    before and "committed <n>" after each commit
 //   stall-commit                     commits, but stops for good (printing "stalled") when
 //                                    about to write the temporary file, holding the lock
+//   list-burst <prefix> <count>      appends batches <prefix>1.. to the batch list as a window
+//                                    does (a row appended, replayed onto the stored list at the
+//                                    commit), one a commit; with each, appends item <prefix><n>
+//                                    to batch "Shared" as the editor does
+//   list-generations <first>         until killed, appends batch Gen<first>, Gen<first>+1, ..
+//                                    one a commit; prints "started <n>" before and
+//                                    "committed <n>" after each commit
 // Exits with 0, or 1 after printing the reason of the first failed commit.
 #include <QCoreApplication>
 #include <QSet>
@@ -21,6 +28,7 @@
 
 #include <unistd.h>
 
+#include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "store/posix_file_system.h"
 
@@ -65,6 +73,14 @@ void Announce(const char* what, qint64 generation) {
   std::fflush(stdout);
 }
 
+// Appends `name` to the batch list as a window's New does, saved as at its shutdown.
+void AppendBatch(quorvenex::FileSettingsStore& store, const QString& name) {
+  store.Reload();
+  quorvenex::ListEdits list(quorvenex::batch_store::ReadBatchList(store));
+  list.Append(name);
+  quorvenex::batch_store::SaveBatchList(store, list);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +121,25 @@ int main(int argc, char** argv) {
             store.WriteValue(application, section, QStringLiteral("Item%1").arg(k), value);
           }
         }
+        if (!Committed(store)) return 1;
+        Announce("committed", generation);
+      }
+    } else if (command == QLatin1String("list-burst") && i + 2 < args.size()) {
+      const int count = args[i + 2].toInt();
+      const QString shared = QStringLiteral("Shared");
+      for (int n = 1; n <= count; ++n) {
+        const QString name = args[i + 1] + QString::number(n);
+        AppendBatch(store, name);
+        quorvenex::ListEdits items(quorvenex::batch_store::ReadBatchItems(store, shared));
+        items.Append(name);
+        quorvenex::batch_store::SaveBatchItems(store, shared, items);
+        if (!Committed(store)) return 1;
+      }
+      i += 3;
+    } else if (command == QLatin1String("list-generations") && i + 1 < args.size()) {
+      for (qint64 generation = args[i + 1].toLongLong();; ++generation) {
+        Announce("started", generation);
+        AppendBatch(store, QStringLiteral("Gen") + QString::number(generation));
         if (!Committed(store)) return 1;
         Announce("committed", generation);
       }

@@ -40,6 +40,8 @@ class FakeDesktopServices : public DesktopServices {
   // Called from StartProgram before it answers.
   std::function<void(const QString&)> on_start;
   bool help_viewer_fails = false;
+  // The number of events there were when AnnounceFinalStart last came, or -1.
+  qsizetype final_start_announced_at = -1;
 
   // The batches' desktop entries that BatchEntries finds; WriteBatchEntry and
   // RemoveBatchEntry change them, and add "entry-write:<path>:<batch>" (an empty path for a new
@@ -54,6 +56,7 @@ class FakeDesktopServices : public DesktopServices {
   QSize screen_size{1024 * 15, 768 * 15};
 
   StartResult StartProgram(const QString& command_line) override;
+  void AnnounceFinalStart() override { final_start_announced_at = events.size(); }
   MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
                             const QString& title) override;
   std::optional<QString> ChooseFile(QObject* owner) override;

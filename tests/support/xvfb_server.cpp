@@ -23,7 +23,7 @@ XvfbServer::~XvfbServer() {
 
 bool XvfbServer::Installed() { return !XvfbProgram().isEmpty(); }
 
-bool XvfbServer::Start(int timeout_ms) {
+bool XvfbServer::Start(QSize screen, int timeout_ms) {
   const QString program = XvfbProgram();
   if (program.isEmpty()) {
     qWarning("Xvfb is not installed");
@@ -33,10 +33,10 @@ bool XvfbServer::Start(int timeout_ms) {
   // With -displayfd the server takes the first display number that is free, and once it
   // accepts connections writes that number and a line break to the descriptor given, here
   // its standard output.
-  process_.start(program,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("320x240x24")});
+  process_.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
   const QDeadlineTimer deadline(timeout_ms);
   QByteArray out;
   while (!out.contains('\n')) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSize>
 
 namespace quorvenex::testing {
 
@@ -19,9 +20,14 @@ class XvfbServer {
   // Whether Xvfb is on the PATH.
   static bool Installed();
 
-  // Starts the server and waits up to `timeout_ms` until it accepts connections. On failure
-  // warns with the reason and returns false, for a QVERIFY at the call site.
-  [[nodiscard]] bool Start(int timeout_ms = 10000);
+  // Starts the server with one screen of `screen` pixels and waits up to `timeout_ms` until
+  // it accepts connections. On failure warns with the reason and returns false, for a QVERIFY
+  // at the call site.
+  [[nodiscard]] bool Start(QSize screen = QSize(320, 240), int timeout_ms = 10000);
+
+  // Ends the server with SIGTERM, as when the session ends without telling its clients, and
+  // returns without waiting.
+  void Terminate() { process_.terminate(); }
 
   // The display to connect to (":N"); empty until Start has succeeded.
   QByteArray display() const { return display_; }

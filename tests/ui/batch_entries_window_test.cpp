@@ -1,10 +1,8 @@
 // The main window keeps the batches' own desktop entries in step: renaming a batch in place
 // rewrites its entries, on disk, in the keys we own; deleting it removes them. The window runs
-// on Qt's offscreen platform with the fake store, and with desktop services that keep real
-// entry files in a temporary folder.
-#include <QApplication>
+// on Qt's offscreen platform with the store on files held in memory, and with desktop services
+// that keep real entry files in a temporary folder.
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -12,10 +10,11 @@
 #include <memory>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "platform/desktop_files/batch_entry_files.h"
 #include "test_files.h"
 #include "ui/quorvenex.h"
+#include "window_test_support.h"
 
 using quorvenex::BatchEntry;
 using quorvenex::BatchEntryFiles;
@@ -23,7 +22,7 @@ using quorvenex::BatchEntryKind;
 using quorvenex::BatchEntryWrite;
 using quorvenex::Quorvenex;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 using quorvenex::testing::ReadFile;
 using quorvenex::testing::WriteFile;
 
@@ -53,14 +52,14 @@ class BatchEntriesWindowTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  FakeSettingsStore store_;
+  std::unique_ptr<MemoryStore> store_;
   std::unique_ptr<EntryFileServices> services_;
   std::unique_ptr<Quorvenex> window_;
   QString work_shortcut_;
   QString work_autostart_;
   QString mail_shortcut_;
 
-  QTreeWidget* List() { return window_->findChild<QTreeWidget*>(QStringLiteral("ListView1")); }
+  QTreeWidget* List() { return quorvenex::testing::List(window_.get()); }
 
   // "kind batch file-name" of each entry on disk.
   QStringList Entries() {
@@ -75,7 +74,7 @@ class BatchEntriesWindowTest : public QObject {
 
   // Renames the row `row` in place to `text`, ended with Enter or Escape.
   void Rename(int row, const QString& text, Qt::Key end = Qt::Key_Return) {
-    List()->setCurrentItem(List()->topLevelItem(row));
+    quorvenex::testing::SelectRow(window_.get(), row);
     QTest::keyClick(List(), Qt::Key_F2);
     QLineEdit* editor = List()->findChild<QLineEdit*>();
     QVERIFY(editor);
@@ -94,11 +93,11 @@ class BatchEntriesWindowTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    store_ = FakeSettingsStore();
+    store_ = std::make_unique<MemoryStore>();
     const QStringList names{"Work", "Mail", "Play"};
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
     for (int n = 1; n <= names.size(); ++n) {
-      store_.Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
+      store_->Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
     }
     services_ = std::make_unique<EntryFileServices>(dir_->path());
     const auto write = [&](BatchEntryKind kind, const char* batch) {
@@ -113,15 +112,14 @@ class BatchEntriesWindowTest : public QObject {
     QVERIFY(WriteFile(work_shortcut_,
                       ReadFile(work_shortcut_).replace("Icon=quorvenex", "Icon=my-own-icon")));
 
-    window_ = std::make_unique<Quorvenex>(store_, *services_);
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_ = std::make_unique<Quorvenex>(store_->store, *services_);
+    QVERIFY(quorvenex::testing::ShowActive(window_.get()));
   }
 
   void cleanup() {
     window_.reset();
     services_.reset();
+    store_.reset();
   }
 
   void renameRewritesTheEntries() {
@@ -157,16 +155,16 @@ class BatchEntriesWindowTest : public QObject {
   }
 
   void deleteRemovesTheEntries() {
-    List()->setCurrentItem(List()->topLevelItem(0));
-    window_->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    quorvenex::testing::SelectRow(window_.get(), 0);
+    quorvenex::testing::Click(window_.get(), "cmdDelete");
     QCOMPARE(window_->BatchNames(), (QStringList{"Mail", "Play"}));
     QCOMPARE(Entries(), QStringList{"s Mail " + FileName(mail_shortcut_)});
     QVERIFY(!QFile::exists(work_shortcut_));
     QVERIFY(!QFile::exists(work_autostart_));
 
     // A batch without entries deletes as before.
-    List()->setCurrentItem(List()->topLevelItem(1));
-    window_->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    quorvenex::testing::SelectRow(window_.get(), 1);
+    quorvenex::testing::Click(window_.get(), "cmdDelete");
     QCOMPARE(window_->BatchNames(), QStringList{"Mail"});
     QCOMPARE(Entries(), QStringList{"s Mail " + FileName(mail_shortcut_)});
     QCOMPARE(services_->messages.size(), 2);  // the two questions, nothing else

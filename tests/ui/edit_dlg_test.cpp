@@ -21,18 +21,20 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
 #include "test_files.h"
 #include "ui/desktop/file_chooser.h"
 #include "ui/edit_dlg.h"
 #include "ui/widgets/report_list.h"
+#include "window_test_support.h"
 
 using quorvenex::EditDlg;
 using quorvenex::MessageAnswer;
@@ -48,57 +50,15 @@ using Answers = QList<std::optional<QString>>;
 
 const std::optional<QString> kCancel;
 
-void SeedBatch(FakeSettingsStore& store, const QString& name, const QStringList& items) {
-  store.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
-  for (int n = 1; n <= items.size(); ++n) {
-    store.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
-  }
+// The keys of `section` in the file as "key=value", in file order.
+QStringList CommittedSection(const MemoryStore& store, const QString& section) {
+  return store.CommittedSection(section);
 }
 
-// The keys of `section` in `data` as "key=value", in the order first written.
-QStringList Section(const FakeSettingsStore::Data& data, const QString& section) {
-  QStringList lines;
-  for (const auto& s : data) {
-    if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
-    for (const auto& e : s.entries) lines.append(e.key + u'=' + e.value);
-  }
-  return lines;
-}
-
-QStringList CommittedSection(const FakeSettingsStore& store, const QString& section) {
-  return Section(store.committed, section);
-}
-
-// The staged view: what the next commit would write.
-QStringList StagedSection(const FakeSettingsStore& store, const QString& section) {
-  return Section(store.staged, section);
-}
-
-QTreeWidget* List(QWidget* dlg) {
-  return dlg->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-}
-
-QStringList Rows(QWidget* dlg) {
-  QStringList rows;
-  QTreeWidget* list = List(dlg);
-  for (int i = 0; i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
-  return rows;
-}
-
-void Click(QWidget* dlg, const char* button) {
-  dlg->findChild<QPushButton*>(QString::fromLatin1(button))->click();
-}
-
-void SelectRow(QWidget* dlg, int row) {
-  QTreeWidget* list = List(dlg);
-  list->setCurrentItem(list->topLevelItem(row));
-}
-
-// Shows and activates `dlg`, so that focus, shortcuts and in-place editing work as on screen.
-bool ShowActive(QWidget* dlg) {
-  dlg->show();
-  QApplication::setActiveWindow(dlg);
-  return QTest::qWaitForWindowActive(dlg);
+// Whether the store holds staged changes: a commit of nothing writes nothing.
+bool NothingStaged(MemoryStore& store) {
+  const int before = store.Commits();
+  return store.store.Commit().ok && store.Commits() == before;
 }
 
 QLineEdit* InPlaceEditor(QWidget* dlg) {
@@ -128,40 +88,16 @@ class RealChooserServices : public FakeDesktopServices {
   }
 };
 
-// Runs `act` on `owner`'s chooser once it is up. A chooser that `act` leaves up, or that
-// never comes up within five seconds, is closed so that the test fails instead of hanging.
+// Runs `act` on `owner`'s chooser once it is up (see WhenModalShows).
 void WhenChooserShows(QWidget* owner, std::function<void(QFileDialog*)> act) {
-  auto* timer = new QTimer(owner);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, owner, [=] {
-    auto* chooser = owner->findChild<QFileDialog*>(QStringLiteral("CommonDialog1"));
-    if (chooser != nullptr && chooser->isVisible() &&
-        QApplication::activeModalWidget() == chooser) {
-      timer->deleteLater();
-      act(chooser);
-      if (chooser->isVisible()) chooser->reject();
-    } else if (++*tries > 500) {
-      timer->deleteLater();
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-  });
-  timer->start(10);
+  WhenModalShows(
+      owner,
+      [owner](QWidget* modal) -> QWidget* {
+        return owner->findChild<QFileDialog*>(QStringLiteral("CommonDialog1")) == modal ? modal
+                                                                                        : nullptr;
+      },
+      [act](QWidget* chooser) { act(static_cast<QFileDialog*>(chooser)); });
 }
-
-// A store holding a batch of the largest count, every item present; answers without a search.
-class FullBatchStore : public quorvenex::SettingsStore {
- public:
-  QString ReadValue(const QString&, const QString&, const QString& key,
-                    const QString& default_value) override {
-    if (key == QLatin1String("NumItems")) return QString::number(quorvenex::batch_store::kMaxCount);
-    if (key.startsWith(QLatin1String("Item"))) return QStringLiteral("/usr/bin/") + key;
-    return default_value;
-  }
-  void WriteValue(const QString&, const QString&, const QString&, const QString&) override {}
-  bool RemoveSection(const QString&, const QString&) override { return false; }
-  void Reload() override {}
-  quorvenex::CommitResult Commit() override { return {}; }
-};
 
 }  // namespace
 
@@ -171,10 +107,10 @@ class EditDlgTest : public QObject {
  private:
   std::unique_ptr<EditDlg> Open(QWidget* parent = nullptr) {
     return std::make_unique<EditDlg>(
-        store_, services_, [this] { return selected_; }, parent);
+        store_->store, services_, [this] { return selected_; }, parent);
   }
 
-  FakeSettingsStore store_;
+  std::unique_ptr<MemoryStore> store_;
   FakeDesktopServices services_;
   std::optional<QString> selected_;
   QTemporaryDir config_home_;
@@ -187,7 +123,7 @@ class EditDlgTest : public QObject {
   }
 
   void init() {
-    store_ = FakeSettingsStore();
+    store_ = std::make_unique<MemoryStore>();
     services_ = FakeDesktopServices();
     selected_ = QStringLiteral("Work");
   }
@@ -301,7 +237,7 @@ class EditDlgTest : public QObject {
   }
 
   void listSettingsAndRowPicture() {
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/usr/bin/xterm")});
     auto dlg = Open();
     QTreeWidget* list = List(dlg.get());
     QVERIFY(!list->rootIsDecorated());
@@ -321,15 +257,17 @@ class EditDlgTest : public QObject {
   void neverEditedBatch() {
     auto dlg = Open();
     QVERIFY(Rows(dlg.get()).isEmpty());
-    QVERIFY(store_.reloads >= 1);
     Click(dlg.get(), "cmdOK");
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")), QStringList{"NumItems=0"});
+    QCOMPARE(store_->Commits(), 1);
+    // Each opening reads the store as another process left it.
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/theirs")});
+    QCOMPARE(Rows(Open().get()), QStringList{"/bin/theirs"});
   }
 
   void noSelectedBatch() {
-    SeedBatch(store_, QString(), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QString(), {QStringLiteral("/bin/a")});
     selected_.reset();
     services_.chosen_files = {QStringLiteral("/bin/b")};
     auto dlg = Open();
@@ -337,9 +275,9 @@ class EditDlgTest : public QObject {
     Click(dlg.get(), "cmdAdd");
     Click(dlg.get(), "cmdOK");
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(store_.staged.size(), 1);
-    QCOMPARE(StagedSection(store_, QString()), (QStringList{"NumItems=1", "Item1=/bin/a"}));
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(NothingStaged(*store_));
+    QCOMPARE(CommittedSection(*store_, QString()), (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void closingWithoutOkWritesNothing_data() {
@@ -351,7 +289,7 @@ class EditDlgTest : public QObject {
 
   void closingWithoutOkWritesNothing() {
     QFETCH(int, how);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
                               QStringLiteral("/bin/c")};
     auto dlg = Open();
@@ -363,11 +301,10 @@ class EditDlgTest : public QObject {
     if (how == 2) QVERIFY(dlg->close());
     QVERIFY(!dlg->isVisible());
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(store_->Commits(), 0);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=1", "Item1=/bin/old"}));
-    QCOMPARE(StagedSection(store_, QStringLiteral("Work")),
-             (QStringList{"NumItems=1", "Item1=/bin/old"}));
+    QVERIFY(NothingStaged(*store_));
     // The next opening shows the stored items again.
     QCOMPARE(Rows(Open().get()), QStringList{"/bin/old"});
   }
@@ -387,20 +324,25 @@ class EditDlgTest : public QObject {
   void add() {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/old")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/old")});
     services_.chosen_files = answers;
     auto dlg = Open();
     for (qsizetype i = 0; i < answers.size(); ++i) Click(dlg.get(), "cmdAdd");
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners, QList<QObject*>(answers.size(), dlg.get()));
     QVERIFY(services_.messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void fullListTakesNoMoreRows() {
-    FullBatchStore full;
+    QStringList items;
+    for (int n = 1; n <= quorvenex::batch_store::kMaxCount; ++n) {
+      items.append(QStringLiteral("/usr/bin/Item%1").arg(n));
+    }
+    store_->SeedItems(QStringLiteral("Big"), items);
     services_.chosen_files = {QStringLiteral("/bin/a")};
-    EditDlg dlg(full, services_, [] { return std::optional<QString>(QStringLiteral("Big")); });
+    EditDlg dlg(store_->store, services_,
+                [] { return std::optional<QString>(QStringLiteral("Big")); });
     QCOMPARE(List(&dlg)->topLevelItemCount(), quorvenex::batch_store::kMaxCount);
     Click(&dlg, "cmdAdd");
     dlg.ProcessBatchFiles();
@@ -428,7 +370,7 @@ class EditDlgTest : public QObject {
     QFETCH(Answers, answers);
     QFETCH(QStringList, rows);
     QFETCH(int, chooser_uses);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.chosen_files = answers;
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -437,7 +379,7 @@ class EditDlgTest : public QObject {
     QCOMPARE(Rows(dlg.get()), rows);
     QCOMPARE(services_.chooser_owners.size(), chooser_uses);
     QVERIFY(services_.messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void inPlaceEdit_data() {
@@ -451,8 +393,8 @@ class EditDlgTest : public QObject {
   void inPlaceEdit() {
     QFETCH(bool, by_click);
     QFETCH(QString, typed);
-    SeedBatch(store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
+                                               QStringLiteral("/bin/c")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QTreeWidget* list = List(dlg.get());
@@ -474,7 +416,7 @@ class EditDlgTest : public QObject {
     QVERIFY(dlg->isVisible());
 
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=3", "Item1=/bin/a", "Item2=" + typed, "Item3=/bin/c"}));
     // An empty item is left out when the batch is opened again.
     QStringList reopened{"/bin/a", typed, "/bin/c"};
@@ -485,7 +427,7 @@ class EditDlgTest : public QObject {
   void longItemSurvivesInPlaceEdit() {
     // Longer than a line editor holds by default.
     const QString item = QStringLiteral("/bin/echo ") + QString(40000, u'a');
-    SeedBatch(store_, QStringLiteral("Work"), {item});
+    store_->SeedItems(QStringLiteral("Work"), {item});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -516,7 +458,7 @@ class EditDlgTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, row);
     QFETCH(bool, closed);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
     QLineEdit* editor = EditRowInPlace(dlg.get(), 0);
@@ -527,22 +469,26 @@ class EditDlgTest : public QObject {
     if (closed) {
       QTRY_VERIFY(!dlg->isVisible());
     } else {
-      QTest::qWait(300);
+      // A button pressed by its accelerator is down at once and clicks a moment later.
+      for (const QPushButton* button : dlg->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDown(), qPrintable(button->objectName()));
+      }
+      QCoreApplication::processEvents();
       QVERIFY(dlg->isVisible());
     }
     QCOMPARE(Rows(dlg.get()), QStringList{row});
     if (closed) {
-      QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+      QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
                (QStringList{"NumItems=1", "Item1=" + row}));
     } else {
-      QCOMPARE(store_.commits, 0);
+      QCOMPARE(store_->Commits(), 0);
     }
   }
 
   void shrunkListKeepsHigherKeys() {
-    SeedBatch(store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
-               QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
+    store_->SeedItems(QStringLiteral("Work"),
+                      {QStringLiteral("/bin/1"), QStringLiteral("/bin/2"), QStringLiteral("/bin/3"),
+                       QStringLiteral("/bin/4"), QStringLiteral("/bin/5")});
     auto dlg = Open();
     for (int i = 0; i < 3; ++i) {
       SelectRow(dlg.get(), 1);
@@ -550,8 +496,8 @@ class EditDlgTest : public QObject {
     }
     QCOMPARE(Rows(dlg.get()), (QStringList{"/bin/1", "/bin/5"}));
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(store_.commits, 1);
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(store_->Commits(), 1);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=2", "Item1=/bin/1", "Item2=/bin/5", "Item3=/bin/3",
                           "Item4=/bin/4", "Item5=/bin/5"}));
   }
@@ -573,7 +519,7 @@ class EditDlgTest : public QObject {
     QFETCH(MessageAnswer, answer);
     QFETCH(QStringList, rows);
     QFETCH(int, questions);
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b")});
     services_.answers = {answer};
     auto dlg = Open();
     if (selected_row >= 0) SelectRow(dlg.get(), selected_row);
@@ -588,35 +534,39 @@ class EditDlgTest : public QObject {
       QCOMPARE(question.buttons, MessageButtons::kYesNo);
       QCOMPARE(question.icon, MessageIcon::kQuestion);
     }
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   void okTakesTheNameAtClose() {
-    SeedBatch(store_, QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
     auto dlg = Open();
     selected_ = QStringLiteral("Play");
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Play")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Play")),
              (QStringList{"NumItems=1", "Item1=/bin/a"}));
-    QCOMPARE(CommittedSection(store_, QStringLiteral("Work")),
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void failedCommitIsReported() {
-    store_.fail_commits = true;
+    store_->fs.FailChanges(EROFS);
     services_.chosen_files = {QStringLiteral("/bin/a")};
     auto dlg = Open();
     Click(dlg.get(), "cmdAdd");
     Click(dlg.get(), "cmdOK");
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 0);
     QCOMPARE(services_.messages.size(), 1);
     QCOMPARE(services_.messages.first().buttons, MessageButtons::kOk);
-    QVERIFY(services_.messages.first().text.contains(QStringLiteral("/fake/settings.ini")));
+    QVERIFY(services_.messages.first().text.contains(store_->FilePath()));
     QVERIFY(services_.messages.first().text.contains(QStringLiteral("Read-only file system")));
     // Kept staged for the next commit.
-    QCOMPARE(store_.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
-                              QStringLiteral("Item1"), QString()),
+    QCOMPARE(store_->store.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
+                                     QStringLiteral("Item1"), QString()),
              QStringLiteral("/bin/a"));
+    store_->fs.FailChanges(0);
+    QVERIFY(store_->store.Commit().ok);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/a"}));
   }
 
   void help_data() {
@@ -650,7 +600,7 @@ class EditDlgTest : public QObject {
     QVERIFY(WriteFile(first, {}, kExecutableFile));
 
     RealChooserServices services;
-    EditDlg dlg(store_, services, [this] { return selected_; });
+    EditDlg dlg(store_->store, services, [this] { return selected_; });
     WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
       QCOMPARE(chooser->parent(), &dlg);
       QCOMPARE(chooser->windowTitle(), QStringLiteral("Choose Item"));
@@ -694,7 +644,7 @@ class EditDlgTest : public QObject {
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     RealChooserServices services;
-    EditDlg dlg(store_, services, [this] { return selected_; });
+    EditDlg dlg(store_->store, services, [this] { return selected_; });
     QStringList programs_view;
     QStringList all_files_view;
     WhenChooserShows(&dlg, [&](QFileDialog* chooser) {
@@ -732,8 +682,8 @@ class EditDlgTest : public QObject {
   // The dialog comes up with the first item selected, so Edit and Remove act at once; after
   // Remove the item that took the removed one's place is selected.
   void firstItemSelectedAndKeptSelected() {
-    SeedBatch(store_, QStringLiteral("Work"),
-              {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"), QStringLiteral("/bin/c")});
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a"), QStringLiteral("/bin/b"),
+                                               QStringLiteral("/bin/c")});
     services_.chosen_files = {QStringLiteral("/bin/new")};
     auto dlg = Open();
     Click(dlg.get(), "cmdEdit");
@@ -751,7 +701,7 @@ class EditDlgTest : public QObject {
   void addedItemIsScrolledIntoView() {
     QStringList items;
     for (int i = 0; i < 60; ++i) items.append(QStringLiteral("/bin/%1").arg(i));
-    SeedBatch(store_, QStringLiteral("Work"), items);
+    store_->SeedItems(QStringLiteral("Work"), items);
     services_.chosen_files = {QStringLiteral("/bin/new")};
     auto dlg = Open();
     QVERIFY(ShowActive(dlg.get()));
@@ -796,7 +746,7 @@ class EditDlgTest : public QObject {
 
     RealChooserServices services;
     {
-      EditDlg dlg(store_, services, [this] { return selected_; });
+      EditDlg dlg(store_->store, services, [this] { return selected_; });
       QVERIFY(ShowActive(&dlg));
       QString first_folder;
       QWidget* popup = nullptr;

@@ -9,50 +9,24 @@
 #include <memory>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
+#include "window_test_support.h"
 
 using quorvenex::EditDlg;
 using quorvenex::Quorvenex;
+using quorvenex::testing::Click;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::List;
+using quorvenex::testing::MemoryStore;
+using quorvenex::testing::Rows;
 
 namespace {
 
-QTreeWidget* List(QWidget* window) {
-  return window->findChild<QTreeWidget*>(QStringLiteral("ListView1"), Qt::FindDirectChildrenOnly);
-}
-
-QStringList Rows(QWidget* window) {
-  QStringList rows;
-  QTreeWidget* list = List(window);
-  for (int i = 0; i < list->topLevelItemCount(); ++i) rows.append(list->topLevelItem(i)->text(0));
-  return rows;
-}
-
-void Click(QWidget* window, const char* button) {
-  window->findChild<QPushButton*>(QString::fromLatin1(button), Qt::FindDirectChildrenOnly)->click();
-}
-
-// Runs `act` on the Edit Batch dialog once it is up, modal. A dialog that `act` leaves open,
-// or that never comes up within five seconds, is closed so that the test fails instead of
-// hanging.
+// Runs `act` on the Edit Batch dialog once it is up (see WhenModalShows).
 void WhenEditorShows(std::function<void(EditDlg*)> act, QObject* context) {
-  auto* timer = new QTimer(context);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, context, [=] {
-    auto* dlg = qobject_cast<EditDlg*>(QApplication::activeModalWidget());
-    if (dlg != nullptr && dlg->isVisible()) {
-      timer->deleteLater();
-      act(dlg);
-      if (dlg->isVisible()) dlg->reject();
-    } else if (++*tries > 500) {
-      timer->deleteLater();
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-  });
-  timer->start(10);
+  quorvenex::testing::WhenModalShows<EditDlg>(context, std::move(act));
 }
 
 }  // namespace
@@ -75,7 +49,7 @@ class MainWindowEditorTest : public QObject {
   void modifyEditAndRun() {
     QFETCH(bool, ok);
     QFETCH(QStringList, started);
-    FakeSettingsStore store;
+    MemoryStore store;
     store.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("2"));
     store.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Play"));
     store.Seed(QStringLiteral("Program"), QStringLiteral("Batch2"), QStringLiteral("Work"));
@@ -85,7 +59,7 @@ class MainWindowEditorTest : public QObject {
     FakeDesktopServices services;
     services.chosen_files = {QStringLiteral("/usr/bin/added"), QStringLiteral("/usr/bin/replaced")};
 
-    Quorvenex window(store, services);
+    Quorvenex window(store.store, services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     List(&window)->setCurrentItem(List(&window)->topLevelItem(1));
@@ -120,7 +94,7 @@ class MainWindowEditorTest : public QObject {
     QCOMPARE(shown, (QStringList{"/bin/one", "/bin/two"}));
     QVERIFY(edited);
     QVERIFY(window.findChildren<EditDlg*>().isEmpty());
-    QCOMPARE(store.commits, ok ? 1 : 0);
+    QCOMPARE(store.Commits(), ok ? 1 : 0);
     QVERIFY(services.started.isEmpty());
 
     Click(&window, "cmdRun");

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,7 @@
 #include <thread>
 
 #include "fake_desktop_services.h"
-#include "fake_settings_store.h"
+#include "memory_store.h"
 #include "ui/desktop/help_launch.h"
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/edit_dlg.h"
@@ -25,6 +27,7 @@
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/report_list.h"
 #include "ui/widgets/wrapping_check_box.h"
+#include "window_test_support.h"
 #include "wiring/window_lifetime.h"
 
 using quorvenex::EditDlg;
@@ -33,8 +36,9 @@ using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::Quorvenex;
+using quorvenex::testing::ClosingModals;
 using quorvenex::testing::FakeDesktopServices;
-using quorvenex::testing::FakeSettingsStore;
+using quorvenex::testing::MemoryStore;
 
 namespace {
 
@@ -62,7 +66,7 @@ class QuorvenexTest : public QObject {
   Q_OBJECT
 
  private:
-  FakeSettingsStore store_;
+  std::unique_ptr<MemoryStore> store_;
   WiredServices* services_ = nullptr;
   std::unique_ptr<WiredServices> services_holder_;
   std::unique_ptr<Quorvenex> window_;
@@ -70,46 +74,39 @@ class QuorvenexTest : public QObject {
 
   // The stored list: "NumBatches" and "Batch1" onwards, and "MinRun".
   void SeedList(const QStringList& names, const QString& min_run = QStringLiteral("0")) {
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), min_run);
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"),
-                QString::number(names.size()));
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("MinRun"), min_run);
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"),
+                 QString::number(names.size()));
     for (int n = 1; n <= names.size(); ++n) {
-      store_.Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
+      store_->Seed(QStringLiteral("Program"), QStringLiteral("Batch%1").arg(n), names[n - 1]);
     }
   }
 
-  void SeedBatch(const QString& name, const QStringList& items) {
-    store_.Seed(name, QStringLiteral("NumItems"), QString::number(items.size()));
-    for (int n = 1; n <= items.size(); ++n) {
-      store_.Seed(name, QStringLiteral("Item%1").arg(n), items[n - 1]);
-    }
-  }
+  void SeedBatch(const QString& name, const QStringList& items) { store_->SeedItems(name, items); }
 
   // Loads and shows the window, active, as the program does.
   bool Open() {
     lifetime_.reset();
-    window_ = std::make_unique<Quorvenex>(store_, *services_);
+    window_ = std::make_unique<Quorvenex>(store_->store, *services_);
     // Wired as the program wires it, so that signals and the session end reach it.
     lifetime_ = std::make_unique<quorvenex::WindowLifetime>(*window_);
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
-    return QTest::qWaitForWindowActive(window_.get());
+    return quorvenex::testing::ShowActive(window_.get());
   }
 
   template <typename T>
   T* Child(const char* name) {
     return window_->findChild<T*>(QLatin1String(name));
   }
-  QTreeWidget* List() { return Child<QTreeWidget>("ListView1"); }
+  QTreeWidget* List() { return quorvenex::testing::List(window_.get()); }
   QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
   QCheckBox* MinRun() { return Child<QCheckBox>("chkMinrun"); }
 
-  void Select(int row) { List()->setCurrentItem(List()->topLevelItem(row)); }
+  void Select(int row) { quorvenex::testing::SelectRow(window_.get(), row); }
 
   QStringList Rows() { return window_->BatchNames(); }
 
   std::optional<QString> Committed(const QString& key) {
-    return store_.Committed(QStringLiteral("Program"), key);
+    return store_->Committed(QStringLiteral("Program"), key);
   }
 
   // Starts an in-place edit of the current row with F2 and returns its editor.
@@ -118,25 +115,9 @@ class QuorvenexTest : public QObject {
     return List()->findChild<QLineEdit*>();
   }
 
-  // Waits for `check` while modal dialogs that open are recorded and closed, so that a
-  // dialog opened by mistake cannot hang the test.
-  QStringList ClosingModals(const std::function<void()>& action) {
-    QStringList opened;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        opened.append(QString::fromLatin1(modal->metaObject()->className()));
-        modal->close();
-      }
-    });
-    closer.start(10);
-    action();
-    return opened;
-  }
-
  private Q_SLOTS:
   void init() {
-    store_ = FakeSettingsStore();
+    store_ = std::make_unique<MemoryStore>();
     services_holder_ = std::make_unique<WiredServices>();
     services_ = services_holder_.get();
   }
@@ -145,13 +126,14 @@ class QuorvenexTest : public QObject {
     lifetime_.reset();
     window_.reset();
     services_holder_.reset();
+    store_.reset();
   }
 
   // Start-up: centred, help file set, "Minimize on run" and the list restored, focus in the
   // list.
   void startUp() {
     SeedList({QStringLiteral("Work"), QStringLiteral("Games")}, QStringLiteral("1"));
-    store_.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
+    store_->Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("3"));
     QVERIFY(Open());
 
     QCOMPARE(services_->help_file, kHelpPath);
@@ -310,6 +292,24 @@ class QuorvenexTest : public QObject {
     QCOMPARE(window_->isMinimized(), min_run);
   }
 
+  // A store others could change still shows its list, but Run starts nothing and says why.
+  void untrustedStoreRunsNothing() {
+    SeedList({QStringLiteral("Work")});
+    SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
+    const QString folder = QFileInfo(store_->FilePath()).path();
+    QVERIFY(store_->fs.SetMode(QFile::encodeName(folder), 0777));
+    QVERIFY(Open());
+    QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
+    Select(0);
+    Button("cmdRun")->click();
+    QVERIFY(services_->started.isEmpty());
+    QCOMPARE(services_->messages.size(), 1);
+    QVERIFY2(services_->messages[0].text.contains(store_->FilePath()) &&
+                 services_->messages[0].text.contains(
+                     folder + QStringLiteral(" can be changed by every user")),
+             qPrintable(services_->messages[0].text));
+  }
+
   void doubleClickNeverMinimizes() {
     SeedList({QStringLiteral("Work")}, QStringLiteral("1"));
     SeedBatch(QStringLiteral("Work"), {QStringLiteral("/usr/bin/mail")});
@@ -336,7 +336,8 @@ class QuorvenexTest : public QObject {
       QTest::keyClick(List(), Qt::Key_Return);
       Button("cmdModify")->click();
       Button("cmdDelete")->click();
-      QTest::qWait(50);
+      // Every handler has run by now; a box would have been opened inside its click.
+      QCoreApplication::processEvents();
     });
     QCOMPARE(opened, QStringList());
     QVERIFY(services_->started.isEmpty());
@@ -345,8 +346,8 @@ class QuorvenexTest : public QObject {
     QCOMPARE(services_->messages[0].text,
              QStringLiteral("Are you sure you want to delete this batch?"));
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
-    QCOMPARE(store_.commits, 0);
-    QVERIFY(store_.HasCommittedSection(QStringLiteral("Work")));
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(store_->HasCommittedSection(QStringLiteral("Work")));
   }
 
   void modifyOpensEditorOnSelectedBatch() {
@@ -377,8 +378,9 @@ class QuorvenexTest : public QObject {
                                   QStringLiteral("Untitled Batch")}));
     QCOMPARE(window_->SelectedBatch(), QStringLiteral("Work"));
     QVERIFY(!List()->findChild<QLineEdit*>());
-    QCOMPARE(store_.commits, 0);
-    QCOMPARE(store_.staged.size(), store_.committed.size());
+    QCOMPARE(store_->Commits(), 0);
+    QVERIFY(store_->store.Commit().ok);  // nothing was staged either
+    QCOMPARE(store_->Commits(), 0);
   }
 
   // A full list takes no further row: the stored count could not hold it.
@@ -420,14 +422,14 @@ class QuorvenexTest : public QObject {
 
     if (answer == MessageAnswer::kNo) {
       QCOMPARE(Rows().size(), 3);
-      QVERIFY(store_.HasCommittedSection(QStringLiteral("Games")));
-      QCOMPARE(store_.commits, 0);
+      QVERIFY(store_->HasCommittedSection(QStringLiteral("Games")));
+      QCOMPARE(store_->Commits(), 0);
       return;
     }
     QCOMPARE(Rows(), (QStringList{QStringLiteral("Work"), QStringLiteral("Mail")}));
-    QVERIFY(!store_.HasCommittedSection(QStringLiteral("Games")));
+    QVERIFY(!store_->HasCommittedSection(QStringLiteral("Games")));
     // The removed section is durable at once; the list of names only at shutdown.
-    QCOMPARE(store_.commits, edited ? 1 : 0);
+    QCOMPARE(store_->Commits(), edited ? 1 : 0);
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("3"));
 
     // Shutdown writes the shorter list and leaves the highest key behind.
@@ -470,14 +472,14 @@ class QuorvenexTest : public QObject {
                                                : SIGHUP);
     }
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
     QCOMPARE(Committed(QStringLiteral("MinRun")), QStringLiteral("1"));
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
     QCOMPARE(Committed(QStringLiteral("Batch1")), QStringLiteral("Work"));
     QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Untitled Batch"));
 
     window_->close();
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
   }
 
   // A termination signal while a box is open over the window closes the box first, so its
@@ -485,13 +487,14 @@ class QuorvenexTest : public QObject {
   void signalClosesOpenBoxFirst() {
     SeedList({QStringLiteral("Work")});
     QVERIFY(Open());
+    Button("cmdNew")->click();  // something for the shutdown to save
     QMessageBox box(QMessageBox::Question, QStringLiteral("Delete Batch"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No, window_.get());
     QTimer::singleShot(50, [] { ::raise(SIGTERM); });
     QCOMPARE(box.exec(), int(QMessageBox::No));
-    QCOMPARE(store_.commits, 0);  // the window waits for the box's handler
+    QCOMPARE(store_->Commits(), 0);  // the window waits for the box's handler
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
   }
 
   // In-place rename: PROGRAM in any case refused with the notice, everything else taken.
@@ -551,7 +554,7 @@ class QuorvenexTest : public QObject {
     QVERIFY(services_->started.isEmpty());
     QVERIFY(Button("cmdRun")->isDefault());
     QVERIFY(window_->isVisible());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
 
     // Enter runs the selected batch again (under its old name when refused).
     QTest::keyClick(List(), Qt::Key_Return);
@@ -568,12 +571,12 @@ class QuorvenexTest : public QObject {
     QTest::keyClicks(editor, QStringLiteral("Other"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!List()->findChild<QLineEdit*>());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QVERIFY(window_->isVisible());
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
     QVERIFY(Button("cmdRun")->isDefault());
     QVERIFY(services_->messages.isEmpty());
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
   }
 
   // Alt+M belongs to Modify and to the check box: each press moves to the next of the two,
@@ -583,13 +586,17 @@ class QuorvenexTest : public QObject {
     QVERIFY(Open());
     Select(0);
     QSet<QString> reached;
+    bool pressed = false;
     const QStringList opened = ClosingModals([&] {
       for (int i = 0; i < 2; ++i) {
         QTest::keyClick(window_.get(), Qt::Key_M, Qt::AltModifier);
         if (QWidget* focus = QApplication::focusWidget()) reached.insert(focus->objectName());
+        // A button pressed by its accelerator is down at once and clicks a moment later.
+        pressed = pressed || Button("cmdModify")->isDown() || MinRun()->isDown();
       }
-      QTest::qWait(20);
+      QCoreApplication::processEvents();
     });
+    QVERIFY(!pressed);
     QCOMPARE(reached, (QSet<QString>{QStringLiteral("cmdModify"), QStringLiteral("chkMinrun")}));
     QCOMPARE(opened, QStringList());
     QVERIFY(!MinRun()->isChecked());
@@ -693,7 +700,7 @@ class QuorvenexTest : public QObject {
       QTRY_VERIFY(!window_->isVisible());
       QCOMPARE(Committed(QStringLiteral("Batch1")), name);
     } else {
-      QCOMPARE(store_.commits, 0);
+      QCOMPARE(store_->Commits(), 0);
       QVERIFY(window_->isVisible());
     }
   }
@@ -787,14 +794,14 @@ class QuorvenexTest : public QObject {
     QVERIFY(editor);
     editor->setText(QStringLiteral("Typed"));
     qWarning("unrelated");
-    QCOMPARE(store_.commits, 0);
+    QCOMPARE(store_->Commits(), 0);
     if (other_thread) {
       std::thread display([&] { qWarning("%s", qPrintable(message)); });
-      QTRY_COMPARE(store_.commits, 1);
+      QTRY_COMPARE(store_->Commits(), 1);
       display.join();
     } else {
       qWarning("%s", qPrintable(message));
-      QCOMPARE(store_.commits, 1);
+      QCOMPARE(store_->Commits(), 1);
     }
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("2"));
     QCOMPARE(Committed(QStringLiteral("Batch2")), QStringLiteral("Typed"));
@@ -802,7 +809,7 @@ class QuorvenexTest : public QObject {
                                              MessageIcon::kNone, QString()),
              std::nullopt);
     window_->close();
-    QCOMPARE(store_.commits, 1);
+    QCOMPARE(store_->Commits(), 1);
   }
 };
 

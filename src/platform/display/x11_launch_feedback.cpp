@@ -11,21 +11,12 @@
 #include <cstring>
 
 #include "platform/display/startup_notification.h"
+#include "platform/display/x11_atom.h"
 #include "platform/launch/program_lookup.h"
 
 namespace quorvenex {
 
 namespace {
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
 
 // The first 32-bit value of `property` on `window`, of type `type`; 0 when there is none.
 quint32 Property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -79,12 +70,12 @@ bool X11LaunchFeedback::Connect() {
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                     XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-  begin_atom_ = InternAtom(connection_, "_NET_STARTUP_INFO_BEGIN");
-  info_atom_ = InternAtom(connection_, "_NET_STARTUP_INFO");
-  time_atom_ = InternAtom(connection_, "_QUORVENEX_TIME");
+  begin_atom_ = x11::InternAtom(connection_, "_NET_STARTUP_INFO_BEGIN");
+  info_atom_ = x11::InternAtom(connection_, "_NET_STARTUP_INFO");
+  time_atom_ = x11::InternAtom(connection_, "_QUORVENEX_TIME");
   // Atoms are the server's: these serve on Qt's connection too.
-  user_time_atom_ = InternAtom(connection_, "_NET_WM_USER_TIME");
-  user_time_window_atom_ = InternAtom(connection_, "_NET_WM_USER_TIME_WINDOW");
+  user_time_atom_ = x11::InternAtom(connection_, "_NET_WM_USER_TIME");
+  user_time_window_atom_ = x11::InternAtom(connection_, "_NET_WM_USER_TIME_WINDOW");
   return begin_atom_ != XCB_ATOM_NONE && info_atom_ != XCB_ATOM_NONE;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/display/x11_atom.h"
 #include "platform/display/x11_launch_feedback.h"
 #include "xvfb_server.h"
 
@@ -20,16 +21,6 @@ using quorvenex::X11LaunchFeedback;
 using quorvenex::testing::XvfbServer;
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
 
 // Collects start-up notification messages broadcast on the root window, as a desktop does.
 class Listener {
@@ -40,8 +31,8 @@ class Listener {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-    begin_ = Atom(connection_, "_NET_STARTUP_INFO_BEGIN");
-    info_ = Atom(connection_, "_NET_STARTUP_INFO");
+    begin_ = quorvenex::x11::InternAtom(connection_, "_NET_STARTUP_INFO_BEGIN");
+    info_ = quorvenex::x11::InternAtom(connection_, "_NET_STARTUP_INFO");
     xcb_flush(connection_);
   }
   ~Listener() { xcb_disconnect(connection_); }

@@ -1,5 +1,7 @@
 #include "real_display.h"
 
+#include "platform/display/x11_atom.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -37,23 +39,13 @@ void StartInOwnGroup(QProcess& process, const QString& program, const QStringLis
   process.start(program, arguments);
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
-  if (reply == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-
 xcb_window_t Root(xcb_connection_t* connection) {
   return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
 // Whether a window manager has said that it runs (EWMH).
 bool WindowManagerRuns(xcb_connection_t* connection) {
-  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t check = x11::InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
   if (check == XCB_ATOM_NONE) return false;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, Root(connection), check, XCB_ATOM_WINDOW, 0, 1),
@@ -71,7 +63,6 @@ RealDisplay::~RealDisplay() {
   if (connection_ != nullptr) xcb_disconnect(connection_);
   EndGroup(window_manager_);
   EndGroup(bus_);
-  EndGroup(server_);
 }
 
 QStringList RealDisplay::MissingTools() {
@@ -85,27 +76,8 @@ QStringList RealDisplay::MissingTools() {
 }
 
 bool RealDisplay::Start(const QString& home) {
-  // The server writes the display number it chose to the file on its descriptor 3.
-  const QString number_file = home + QStringLiteral("/.display");
-  StartInOwnGroup(server_, QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "
-                                  "1024x768x24 3>\"$0\""),
-                   number_file});
-  QString display;
-  if (!QTest::qWaitFor(
-          [&] {
-            QFile file(number_file);
-            if (!file.open(QIODevice::ReadOnly)) return false;
-            const QByteArray number = file.readAll();
-            if (!number.endsWith('\n')) return false;
-            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-            return true;
-          },
-          kStartMs)) {
-    qWarning("Xvfb did not start: %s", server_.readAllStandardError().constData());
-    return false;
-  }
+  if (!server_.Start(QSize(1024, 768), kStartMs)) return false;
+  const QString display = QString::fromLatin1(server_.display());
 
   environment_ = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "DESKTOP_STARTUP_ID",
@@ -202,6 +174,6 @@ QSize RealDisplay::ScreenSize() const {
   return QSize(screen->width_in_pixels, screen->height_in_pixels);
 }
 
-void RealDisplay::EndServer() { ::kill(static_cast<pid_t>(server_.processId()), SIGTERM); }
+void RealDisplay::EndServer() { server_.Terminate(); }
 
 }  // namespace quorvenex::testing

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "xvfb_server.h"
+
 struct xcb_connection_t;
 
 namespace quorvenex::testing {
@@ -54,7 +56,7 @@ class RealDisplay {
   void EndServer();
 
  private:
-  QProcess server_;
+  XvfbServer server_;
   QProcess bus_;
   QProcess window_manager_;
   QProcessEnvironment environment_;

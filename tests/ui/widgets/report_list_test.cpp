@@ -227,7 +227,7 @@ class ReportListTest : public QObject {
     if (how == QLatin1String("Escape")) QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_COMPARE(finished.size(), 1);
     // Closed editors are destroyed later; the edit must not end a second time then.
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(started.size(), 1);
