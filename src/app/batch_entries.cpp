@@ -50,17 +50,14 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
                                     BatchEntryKind kind, const QString& name, bool remove,
                                     int out_fd) {
   const QList<BatchEntry> entries = services.BatchEntries();
-  std::optional<QString> batch = Find(rows, name);
-  if (!batch && remove) {
-    QStringList named;
-    for (const BatchEntry& entry : entries) {
-      if (entry.kind == kind) named.append(entry.batch);
-    }
-    batch = Find(named, name);
+  // A removal may also name an entry whose batch has left the list.
+  QStringList names = rows;
+  for (const BatchEntry& entry : entries) {
+    if (remove && entry.kind == kind) names.append(entry.batch);
   }
+  const std::optional<QString> batch = Find(names, name);
   if (!batch) {
-    return CommandLineOutcome{kExitNoSuchBatch, QStringLiteral("quorvenex: no batch named \"") +
-                                                    name + QStringLiteral("\" in the batch list")};
+    return CommandLineOutcome{kExitNoSuchBatch, NoSuchBatchLine(name)};
   }
 
   QList<BatchEntry> own = EntriesOf(entries, kind, *batch);

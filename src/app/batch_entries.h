@@ -15,12 +15,13 @@ namespace quorvenex {
 
 // --shortcut and --autostart: writes the entry of `kind` for the batch `name`, or with
 // `remove` removes it, with `rows` the batch list. The batch is the row spelled as `name`, else
-// the first row that is `name` without regard to case; for a removal, when no row is, the
-// entry of `kind` so named (as a batch deleted elsewhere leaves). An entry the batch has is
-// rewritten in our keys alone (each one, should there be several); else a new one is written.
-// Each path written goes to `out_fd`, one a line. Outcome: kExitNoSuchBatch when there is no
-// such batch; kExitItemFailed, with a line naming the file and the reason, when an entry could
-// not be written or removed; else kExitOk, also for removing an entry that is not there.
+// the first row that is `name` without regard to case; for a removal, the names of the entries
+// of `kind` count as rows after the list's (as a batch deleted elsewhere leaves its entries
+// behind). An entry the batch has is rewritten in our keys alone (each one, should there be
+// several); else a new one is written. Each path written goes to `out_fd`, one a line. Outcome:
+// kExitNoSuchBatch when there is no such batch; kExitItemFailed, with a line naming the file and
+// the reason, when an entry could not be written or removed; else kExitOk, also for removing an
+// entry that is not there.
 CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList& rows,
                                     BatchEntryKind kind, const QString& name, bool remove,
                                     int out_fd);

@@ -110,6 +110,10 @@ void BatchEntriesTest::changeBatchEntry_data() {
       << QStringList{"Work"} << QStringList{"a Gone /g.desktop"} << true << "gone" << true << 0
       << ""
       << "" << none;
+  QTest::newRow("remove: an entry's own spelling first")
+      << QStringList{"Work"} << QStringList{"s Work /a.desktop", "s work /b.desktop"} << false
+      << "work" << true << 0 << ""
+      << "" << QStringList{"s Work /a.desktop"};
   QTest::newRow("remove: no such batch or entry")
       << QStringList{"Work"} << QStringList{"s Gone /g.desktop"} << true << "Gone" << true << 2
       << "quorvenex: no batch named \"Gone\" in the batch list"

@@ -21,6 +21,10 @@ class CommandLineOptionsTest : public QObject {
   void quotesForTheShell();
   void desktopEntryOptions_data();
   void desktopEntryOptions();
+
+ private:
+  // Parses the row's arguments: the row's action, name and error, and `remove`.
+  void ExpectRequest(bool remove);
 };
 
 void CommandLineOptionsTest::parse_data() {
@@ -101,7 +105,7 @@ void CommandLineOptionsTest::parse_data() {
       << "invalid option -- 'W'";
 }
 
-void CommandLineOptionsTest::parse() {
+void CommandLineOptionsTest::ExpectRequest(bool remove) {
   QFETCH(QStringList, arguments);
   QFETCH(Action, action);
   QFETCH(QString, name);
@@ -110,9 +114,12 @@ void CommandLineOptionsTest::parse() {
   const CommandLineRequest request = ParseCommandLine(arguments);
   QCOMPARE(request.action, action);
   QCOMPARE(request.batch_name, name);
+  QCOMPARE(request.remove, remove);
   QVERIFY2(request.error.contains(error), qPrintable(request.error));
   QCOMPARE(request.error.isEmpty(), error.isEmpty());
 }
+
+void CommandLineOptionsTest::parse() { ExpectRequest(false); }
 
 void CommandLineOptionsTest::quotesForTheShell_data() {
   QTest::addColumn<QString>("word");
@@ -174,18 +181,8 @@ void CommandLineOptionsTest::desktopEntryOptions_data() {
 }
 
 void CommandLineOptionsTest::desktopEntryOptions() {
-  QFETCH(QStringList, arguments);
-  QFETCH(Action, action);
-  QFETCH(QString, name);
   QFETCH(bool, remove);
-  QFETCH(QString, error);
-
-  const CommandLineRequest request = ParseCommandLine(arguments);
-  QCOMPARE(request.action, action);
-  QCOMPARE(request.batch_name, name);
-  QCOMPARE(request.remove, remove);
-  QVERIFY2(request.error.contains(error), qPrintable(request.error));
-  QCOMPARE(request.error.isEmpty(), error.isEmpty());
+  ExpectRequest(remove);
 }
 
 QTEST_APPLESS_MAIN(CommandLineOptionsTest)
