@@ -34,7 +34,6 @@ bool FakeDesktopServices::OpenHelp(const QString& help_path) {
 
 BatchEntryWrite FakeDesktopServices::WriteBatchEntry(BatchEntryKind kind, const QString& batch,
                                                      const QString& path) {
-  events.append(QStringLiteral("entry-write:") + path + u':' + batch);
   const QString written =
       !path.isEmpty() ? path
                       : QStringLiteral("/%1/%2.desktop")
@@ -55,7 +54,6 @@ BatchEntryWrite FakeDesktopServices::WriteBatchEntry(BatchEntryKind kind, const 
 }
 
 QString FakeDesktopServices::RemoveBatchEntry(const QString& path) {
-  events.append(QStringLiteral("entry-remove:") + path);
   if (failing_entries.contains(path)) return QStringLiteral("Permission denied");
   batch_entries.removeIf([&](const BatchEntry& entry) { return entry.path == path; });
   return QString();

@@ -44,9 +44,8 @@ class FakeDesktopServices : public DesktopServices {
   qsizetype final_start_announced_at = -1;
 
   // The batches' desktop entries that BatchEntries finds; WriteBatchEntry and
-  // RemoveBatchEntry change them, and add "entry-write:<path>:<batch>" (an empty path for a new
-  // entry) and "entry-remove:<path>" to `events`. A new entry's path is
-  // "/shortcuts/<batch>.desktop" or "/autostart/<batch>.desktop".
+  // RemoveBatchEntry change them. A new entry's path is "/shortcuts/<batch>.desktop" or
+  // "/autostart/<batch>.desktop".
   QList<BatchEntry> batch_entries;
   // Entry files whose write or removal fails, with the reason "Permission denied".
   QSet<QString> failing_entries;

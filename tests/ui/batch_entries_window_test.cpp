@@ -130,7 +130,7 @@ class BatchEntriesWindowTest : public QObject {
                                      "s Day job " + FileName(work_shortcut_),
                                      "a Day job " + FileName(work_autostart_)}));
     const QByteArray shortcut = ReadFile(work_shortcut_);
-    for (const QByteArray line :
+    for (const QByteArray& line :
          {QByteArray("Name=Day job\n"), QByteArray("Exec=/usr/bin/quorvenex -- \"Day job\"\n"),
           QByteArray("X-Quorvenex-Batch=Day job\n"), QByteArray("Icon=my-own-icon\n")}) {
       QVERIFY2(shortcut.contains(line), shortcut.constData());
