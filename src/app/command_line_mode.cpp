@@ -5,6 +5,11 @@
 
 namespace quorvenex {
 
+QString NoSuchBatchLine(const QString& name) {
+  return QStringLiteral("quorvenex: no batch named \"") + name +
+         QStringLiteral("\" in the batch list");
+}
+
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
@@ -13,8 +18,7 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
                           : state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive);
   if (!listed) {
     outcome.status = kExitNoSuchBatch;
-    outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
-                         QStringLiteral("\" in the batch list");
+    outcome.diagnostic = NoSuchBatchLine(name);
   } else if (summary.failed > 0 || summary.refused) {
     outcome.status = kExitItemFailed;
   }

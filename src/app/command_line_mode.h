@@ -24,6 +24,9 @@ struct CommandLineOutcome {
   QString diagnostic;  // one line for standard error, or empty
 };
 
+// The line for standard error when no row of the batch list is named `name`.
+QString NoSuchBatchLine(const QString& name);
+
 // The outcome of a run of batch `name` that did `summary`, the list being `state`'s, before
 // the settings are written back: kExitNoSuchBatch with a line naming the batch when no row
 // has that name, else kExitItemFailed when a start failed, else kExitOk.

@@ -1,5 +1,7 @@
 #include "app/command_line_options.h"
 
+#include <QSet>
+
 #include <array>
 
 #include "app/command_line_mode.h"
@@ -10,16 +12,34 @@ namespace {
 
 using Action = CommandLineRequest::Action;
 
+enum class Option { kHelp, kVersion, kList, kDryRun, kShortcut, kAutostart, kRemove };
+
 struct LongOption {
+  const char* name;
+  Option option;
+};
+
+constexpr std::array<LongOption, 7> kLongOptions = {{
+    {"help", Option::kHelp},
+    {"version", Option::kVersion},
+    {"list", Option::kList},
+    {"dry-run", Option::kDryRun},
+    {"shortcut", Option::kShortcut},
+    {"autostart", Option::kAutostart},
+    {"remove", Option::kRemove},
+}};
+
+// The options that say what to do with the batch list, in the order the messages name them.
+struct ModeOption {
+  Option option;
   const char* name;
   Action action;
 };
-
-constexpr std::array<LongOption, 4> kLongOptions = {{
-    {"help", Action::kHelp},
-    {"version", Action::kVersion},
-    {"list", Action::kList},
-    {"dry-run", Action::kDryRun},
+constexpr std::array<ModeOption, 4> kModes = {{
+    {Option::kList, "--list", Action::kList},
+    {Option::kDryRun, "--dry-run", Action::kDryRun},
+    {Option::kShortcut, "--shortcut", Action::kShortcut},
+    {Option::kAutostart, "--autostart", Action::kAutostart},
 }};
 
 CommandLineRequest Error(const QString& error) {
@@ -44,8 +64,7 @@ const LongOption* FindLongOption(const QString& name) {
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments) {
-  bool list = false;
-  bool dry_run = false;
+  QSet<Option> given;
   bool options_ended = false;
   QStringList words;
   for (const QString& argument : arguments) {
@@ -53,7 +72,7 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
       words.append(argument);
       continue;
     }
-    QList<Action> asked;
+    QList<Option> asked;
     if (argument == QLatin1String("--")) {
       options_ended = true;
       continue;
@@ -68,73 +87,100 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
         return Error(QStringLiteral("option '--") + QLatin1String(option->name) +
                      QStringLiteral("' doesn't allow an argument"));
       }
-      asked.append(option->action);
+      asked.append(option->option);
     } else {
       for (const QChar letter : argument.mid(1)) {
         if (letter == u'h') {
-          asked.append(Action::kHelp);
+          asked.append(Option::kHelp);
         } else if (letter == u'n') {
-          asked.append(Action::kDryRun);
+          asked.append(Option::kDryRun);
         } else {
           return Error(QStringLiteral("invalid option -- '") + letter + QLatin1Char('\''));
         }
       }
     }
-    for (const Action action : asked) {
-      if (action == Action::kHelp || action == Action::kVersion) {
-        return CommandLineRequest{action, QString(), QString()};
+    for (const Option option : asked) {
+      if (option == Option::kHelp) return CommandLineRequest{Action::kHelp, QString(), QString()};
+      if (option == Option::kVersion) {
+        return CommandLineRequest{Action::kVersion, QString(), QString()};
       }
-      list = list || action == Action::kList;
-      dry_run = dry_run || action == Action::kDryRun;
+      given.insert(option);
     }
   }
 
   if (words.contains(QString())) {
     return Error(QStringLiteral("an empty argument names no batch"));
   }
+  const ModeOption* mode = nullptr;
+  for (const ModeOption& candidate : kModes) {
+    if (!given.contains(candidate.option)) continue;
+    if (mode != nullptr) {
+      return Error(QLatin1String(mode->name) + QStringLiteral(" and ") +
+                   QLatin1String(candidate.name) + QStringLiteral(" do not go together"));
+    }
+    mode = &candidate;
+  }
+  const bool remove = given.contains(Option::kRemove);
+  if (remove && (mode == nullptr ||
+                 (mode->action != Action::kShortcut && mode->action != Action::kAutostart))) {
+    return Error(QStringLiteral("--remove goes with --shortcut or --autostart only"));
+  }
   const QString name = words.join(QLatin1Char(' '));
-  if (list) {
-    if (dry_run) return Error(QStringLiteral("--list and --dry-run do not go together"));
+  if (mode == nullptr) {
+    if (name.isEmpty()) return CommandLineRequest{};
+    return CommandLineRequest{Action::kRun, name, QString()};
+  }
+  if (mode->action == Action::kList) {
     if (!name.isEmpty()) return Error(QStringLiteral("--list takes no batch name"));
     return CommandLineRequest{Action::kList, QString(), QString()};
   }
-  if (dry_run) {
-    if (name.isEmpty()) return Error(QStringLiteral("--dry-run needs a batch name"));
-    return CommandLineRequest{Action::kDryRun, name, QString()};
-  }
-  if (name.isEmpty()) return CommandLineRequest{};
-  return CommandLineRequest{Action::kRun, name, QString()};
+  if (name.isEmpty())
+    return Error(QLatin1String(mode->name) + QStringLiteral(" needs a batch name"));
+  return CommandLineRequest{mode->action, name, QString(), remove};
 }
 
-QString UsageText(const QString& settings_path) {
+QString UsageText(const QString& settings_path, const QString& shortcut_folder,
+                  const QString& autostart_folder) {
   return QStringLiteral(
              "Usage: quorvenex [NAME...]\n"
              "       quorvenex --dry-run NAME...\n"
              "       quorvenex --list\n"
+             "       quorvenex --shortcut NAME... [--remove]\n"
+             "       quorvenex --autostart NAME... [--remove]\n"
              "Start every program of the batch NAME, the arguments joined with single spaces\n"
              "(names compare without regard to case), without a window; without arguments,\n"
              "open the main window.\n"
              "\n"
-             "  -n, --dry-run  print what the batch would start, one line a start, as a shell\n"
-             "                 reads it back, or why it could not; start and write nothing\n"
-             "      --list     print the names of the batches, one a line, in list order\n"
-             "  -h, --help     print this help and exit\n"
-             "      --version  print the version and exit\n"
-             "      --         end the options: all arguments after it are the name, also\n"
-             "                 those that start with '-'\n"
+             "  -n, --dry-run    print what the batch would start, one line a start, as a\n"
+             "                   shell reads it back, or why it could not; start and write\n"
+             "                   nothing\n"
+             "      --list       print the names of the batches, one a line, in list order;\n"
+             "                   a tab and [shortcut], [autostart] or [shortcut, autostart]\n"
+             "                   follow the name of a batch that has those entries\n"
+             "      --shortcut   put the batch in the desktop's menu: write its desktop entry\n"
+             "                   in the folder of shortcuts, below, and print its path\n"
+             "      --autostart  start the batch at every login: write its desktop entry in\n"
+             "                   the folder of autostart entries, below, and print its path\n"
+             "      --remove     with --shortcut or --autostart: remove the entry instead\n"
+             "  -h, --help       print this help and exit\n"
+             "      --version    print the version and exit\n"
+             "      --           end the options: all arguments after it are the name, also\n"
+             "                   those that start with '-'\n"
              "\n"
              "Exit status:\n"
              "  %1  every item was started, or there was nothing to start\n"
-             "  %2  at least one item could not be started\n"
+             "  %2  an item could not be started, or an entry not written or removed\n"
              "  %3  no batch of the list has that name, or the command line is wrong\n"
              "  %4  the settings could not be written back\n"
              "\n"
-             "Settings file: %5\n")
+             "Settings file: %5\n"
+             "Shortcuts: %6\n"
+             "Autostart entries: %7\n")
       .arg(kExitOk)
       .arg(kExitItemFailed)
       .arg(kExitNoSuchBatch)
       .arg(kExitSaveFailed)
-      .arg(settings_path);
+      .arg(settings_path, shortcut_folder, autostart_folder);
 }
 
 QString UsageErrorText(const QString& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,23 @@ struct StartResult {
     failures += other.failures;
     return *this;
   }
+};
+
+// Where a batch's own desktop entry puts the batch: in the desktop's menu (and so its docks
+// and search), or among the programs every login starts.
+enum class BatchEntryKind { kShortcut, kAutostart };
+
+// A desktop entry file of a batch's own, recognised by its X-Quorvenex-Batch key.
+struct BatchEntry {
+  BatchEntryKind kind = BatchEntryKind::kShortcut;
+  QString batch;  // the key's value: the name of the batch it runs
+  QString path;   // the file
+};
+
+// What DesktopServices::WriteBatchEntry did.
+struct BatchEntryWrite {
+  QString path;   // the file written, or that could not be
+  QString error;  // why it could not; empty when it was written
 };
 
 // The operations the logic takes from the desktop. Logic reaches the operating system only
@@ -85,6 +103,31 @@ class DesktopServices {
 
   // The screen's width and height in twips; an empty size where no window can be shown.
   virtual QSize ScreenSize() = 0;
+
+  // Every batch's own desktop entry: the files holding an X-Quorvenex-Batch key in the folder
+  // of each kind (shortcuts where the desktop finds its menu's entries, autostart entries
+  // where it finds what each login starts), ordered by kind, then by file name. Never
+  // guessed from file names. None by default.
+  virtual QList<BatchEntry> BatchEntries() { return {}; }
+
+  // Makes the entry at `path`, one BatchEntries found, the entry of `kind` for the batch
+  // `batch`: only the keys the program owns change (Name, Exec, X-Quorvenex-Batch), so that
+  // the user's own edits stay. With an empty `path`, writes a new entry of `kind`, under a
+  // file name of its own made from the batch's name: Name the batch's name, Exec this program
+  // with "--" and the name, the Quorvenex icon, filed under Utilities. Every write replaces
+  // the file atomically. Fails, with the reason, when it cannot be written, also for a name
+  // that no desktop entry can hold; by default always.
+  virtual BatchEntryWrite WriteBatchEntry([[maybe_unused]] BatchEntryKind kind,
+                                          [[maybe_unused]] const QString& batch,
+                                          const QString& path) {
+    return BatchEntryWrite{path, QStringLiteral("desktop entries are not available")};
+  }
+
+  // Removes the entry file at `path` (a link, not what it points to). Returns why it could
+  // not, or nothing when it is gone; by default it cannot.
+  virtual QString RemoveBatchEntry([[maybe_unused]] const QString& path) {
+    return QStringLiteral("desktop entries are not available");
+  }
 };
 
 }  // namespace quorvenex

@@ -92,11 +92,35 @@ QString SystemDesktopServices::ProgramDirectory() {
   return program_directory_;
 }
 
-QString SystemDesktopServices::ExecutableDirectory() {
+QString SystemDesktopServices::ExecutablePath() {
   char buffer[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
   if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return QString();
-  return QFileInfo(QFile::decodeName(QByteArray(buffer, length))).path();
+  return QFile::decodeName(QByteArray(buffer, length));
+}
+
+QString SystemDesktopServices::ExecutableDirectory() {
+  const QString executable = ExecutablePath();
+  return executable.isEmpty() ? QString() : QFileInfo(executable).path();
+}
+
+BatchEntryFiles& SystemDesktopServices::EntryFiles() {
+  if (!entry_files_) {
+    entry_files_.emplace(BatchEntryFiles::DefaultFolders(),
+                         BatchEntryFiles::ProgramForExec(ExecutablePath()));
+  }
+  return *entry_files_;
+}
+
+QList<BatchEntry> SystemDesktopServices::BatchEntries() { return EntryFiles().Find(); }
+
+BatchEntryWrite SystemDesktopServices::WriteBatchEntry(BatchEntryKind kind, const QString& batch,
+                                                       const QString& path) {
+  return EntryFiles().Write(kind, batch, path);
+}
+
+QString SystemDesktopServices::RemoveBatchEntry(const QString& path) {
+  return EntryFiles().Remove(path);
 }
 
 QString SystemDesktopServices::CommandArguments() { return arguments_.join(QLatin1Char(' ')); }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "platform/desktop_files/batch_entry_files.h"
 #include "platform/desktop_services.h"
 #include "platform/launch/inherited_launch_tokens.h"
 
@@ -67,8 +70,18 @@ class SystemDesktopServices : public DesktopServices {
   // The windowed screen size; empty without one (command-line mode places no windows).
   QSize ScreenSize() override;
 
-  // The folder of the running executable (/proc/self/exe), symbolic links resolved, without
-  // a trailing separator; empty when the system does not tell.
+  // The batches' entries in BatchEntryFiles::DefaultFolders(), as BatchEntryFiles finds,
+  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(ExecutablePath()).
+  QList<BatchEntry> BatchEntries() override;
+  BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
+                                  const QString& path) override;
+  QString RemoveBatchEntry(const QString& path) override;
+
+  // The running executable (/proc/self/exe), symbolic links resolved; empty when the system
+  // does not tell.
+  static QString ExecutablePath();
+
+  // The folder of ExecutablePath(), without a trailing separator.
   static QString ExecutableDirectory();
 
  private:
@@ -76,7 +89,10 @@ class SystemDesktopServices : public DesktopServices {
   QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;
-  QString program_directory_;  // found on first use
+  QString program_directory_;                   // found on first use
+  std::optional<BatchEntryFiles> entry_files_;  // made on first use
+
+  BatchEntryFiles& EntryFiles();
 };
 
 }  // namespace quorvenex

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/batch_entries.h"
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
 #include "runner/batch_runner.h"
@@ -220,6 +221,7 @@ void Quorvenex::CmdDeleteClick() {
   // A batch never edited has no section; that is no failure here. A removed section is made
   // durable at once, the list of names only at shutdown.
   if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
+  RemoveBatchEntries(services_, BatchNames(), item->text(0));
   startup_.batch_list.Remove(list_view1_->indexOfTopLevelItem(item));
   list_view1_->RemoveRow(item);
 }
@@ -242,6 +244,7 @@ void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
   }
   cmd_run_->setDefault(true);
   if (new_text && index.isValid()) {
+    RenameBatchEntries(services_, BatchNames(), index.data().toString(), *new_text);
     list_view1_->model()->setData(index, *new_text, Qt::EditRole);
     startup_.batch_list.Replace(index.row(), *new_text);
   }

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include "app/batch_entries.h"
 #include "app/command_line_mode.h"
 #include "app/command_line_options.h"
 #include "app/dry_run.h"
 #include "app/lifecycle.h"
+#include "platform/desktop_files/batch_entry_files.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
@@ -34,14 +36,18 @@ int Main(int argc, char** argv) {
       return kExitOk;
     case Action::kHelp: {
       const FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+      const BatchEntryFiles::Folders folders = BatchEntryFiles::DefaultFolders();
       Print(STDOUT_FILENO,
-            UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication))));
+            UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
+                      folders.shortcuts, folders.autostart));
       return kExitOk;
     }
     case Action::kWindow:
     case Action::kRun:
     case Action::kDryRun:
     case Action::kList:
+    case Action::kShortcut:
+    case Action::kAutostart:
       break;
   }
 
@@ -50,14 +56,21 @@ int Main(int argc, char** argv) {
   FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
   if (request.action == Action::kList) {
     const StartupState state = StartUp(store);
-    for (const QString& name : state.batch_list.Base().rows) {
-      Print(STDOUT_FILENO, name + QLatin1Char('\n'));
-    }
+    const QStringList& names = state.batch_list.Base().rows;
+    SystemDesktopServices services(argc, argv, nullptr);
+    Print(STDOUT_FILENO,
+          BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries()));
     return kExitOk;
   }
 
   CommandLineOutcome outcome;
-  if (request.action == Action::kDryRun) {
+  if (request.action == Action::kShortcut || request.action == Action::kAutostart) {
+    SystemDesktopServices services(argc, argv, nullptr);
+    outcome = ChangeBatchEntry(services, StartUp(store).batch_list.Base().rows,
+                               request.action == Action::kShortcut ? BatchEntryKind::kShortcut
+                                                                   : BatchEntryKind::kAutostart,
+                               request.batch_name, request.remove, STDOUT_FILENO);
+  } else if (request.action == Action::kDryRun) {
     // Notices of a dry run go to standard error, never to a window.
     SystemDesktopServices services(argc, argv, nullptr);
     outcome = DryRunBatch(store, services, request.batch_name, STDOUT_FILENO);

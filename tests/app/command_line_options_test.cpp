@@ -19,6 +19,12 @@ class CommandLineOptionsTest : public QObject {
   void parse();
   void quotesForTheShell_data();
   void quotesForTheShell();
+  void desktopEntryOptions_data();
+  void desktopEntryOptions();
+
+ private:
+  // Parses the row's arguments: the row's action, name and error, and `remove`.
+  void ExpectRequest(bool remove);
 };
 
 void CommandLineOptionsTest::parse_data() {
@@ -99,7 +105,7 @@ void CommandLineOptionsTest::parse_data() {
       << "invalid option -- 'W'";
 }
 
-void CommandLineOptionsTest::parse() {
+void CommandLineOptionsTest::ExpectRequest(bool remove) {
   QFETCH(QStringList, arguments);
   QFETCH(Action, action);
   QFETCH(QString, name);
@@ -108,9 +114,12 @@ void CommandLineOptionsTest::parse() {
   const CommandLineRequest request = ParseCommandLine(arguments);
   QCOMPARE(request.action, action);
   QCOMPARE(request.batch_name, name);
+  QCOMPARE(request.remove, remove);
   QVERIFY2(request.error.contains(error), qPrintable(request.error));
   QCOMPARE(request.error.isEmpty(), error.isEmpty());
 }
+
+void CommandLineOptionsTest::parse() { ExpectRequest(false); }
 
 void CommandLineOptionsTest::quotesForTheShell_data() {
   QTest::addColumn<QString>("word");
@@ -138,6 +147,42 @@ void CommandLineOptionsTest::quotesForTheShell() {
   QFETCH(QString, word);
   QFETCH(QString, quoted);
   QCOMPARE(ShellQuoted(word), quoted);
+}
+
+void CommandLineOptionsTest::desktopEntryOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("remove");
+  QTest::addColumn<QString>("error");  // kUsageError
+
+  QTest::newRow("--shortcut") << QStringList{"--shortcut", "My", "Work"} << Action::kShortcut
+                              << "My Work" << false << "";
+  QTest::newRow("--autostart after the name")
+      << QStringList{"Work", "--autostart"} << Action::kAutostart << "Work" << false << "";
+  QTest::newRow("--remove") << QStringList{"--shortcut", "Work", "--remove"} << Action::kShortcut
+                            << "Work" << true << "";
+  QTest::newRow("shortened") << QStringList{"--auto", "--rem", "--", "-x"} << Action::kAutostart
+                             << "-x" << true << "";
+  QTest::newRow("--remove alone") << QStringList{"--remove", "Work"} << Action::kUsageError << ""
+                                  << false << "--remove goes with --shortcut or --autostart";
+  QTest::newRow("--remove with --dry-run")
+      << QStringList{"-n", "--remove", "Work"} << Action::kUsageError << "" << false
+      << "--remove goes with";
+  QTest::newRow("both kinds at once")
+      << QStringList{"--autostart", "--shortcut", "Work"} << Action::kUsageError << "" << false
+      << "--shortcut and --autostart do not go together";
+  QTest::newRow("with --list") << QStringList{"--shortcut", "--list"} << Action::kUsageError << ""
+                               << false << "--list and --shortcut do not go together";
+  QTest::newRow("no name") << QStringList{"--shortcut", "--remove"} << Action::kUsageError << ""
+                           << false << "--shortcut needs a batch name";
+  QTest::newRow("an empty name") << QStringList{"--autostart", ""} << Action::kUsageError << ""
+                                 << false << "an empty argument names no batch";
+}
+
+void CommandLineOptionsTest::desktopEntryOptions() {
+  QFETCH(bool, remove);
+  ExpectRequest(remove);
 }
 
 QTEST_APPLESS_MAIN(CommandLineOptionsTest)

@@ -1,9 +1,11 @@
-// The built executable as a command-line tool, with a temporary XDG_CONFIG_HOME: the options
-// that answer without touching the settings, dry runs, the reason after each notice on
-// standard error, "--" before a name that starts with '-', a display that never answers, and
-// the completion of batch names in bash.
+// The built executable as a command-line tool, with a temporary XDG_CONFIG_HOME and
+// XDG_DATA_HOME: the options that answer without touching the settings, dry runs, the reason
+// after each notice on standard error, "--" before a name that starts with '-', a display that
+// never answers, the completion of batch names in bash, and the batches' menu and autostart
+// entries.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,8 @@ class CommandLineToolTest : public QObject {
   void displayThatNeverAnswersDoesNotHoldTheRun();
   void bashCompletesBatchNames_data();
   void bashCompletesBatchNames();
+  void writtenEntriesRunTheBatch();
+  void anEntryThatCannotBeWrittenIsAFailure();
 
  private:
   ProcessRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {});
@@ -94,6 +98,7 @@ ProcessRun CommandLineToolTest::Run(const QStringList& arguments,
                                     const QProcessEnvironment& extra) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("PATH"),
              dir_->filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -303,8 +308,10 @@ void CommandLineToolTest::bashCompletesBatchNames_data() {
   QTest::newRow("the next word begun") << QStringList{"My", "W"} << QStringList{"Work"};
   QTest::newRow("after --dry-run") << QStringList{"-n", "My", "G"} << QStringList{"Games"};
   QTest::newRow("options") << QStringList{"-"}
-                           << QStringList{"--", "--dry-run", "--help", "--list", "--version"};
+                           << QStringList{"--",     "--autostart", "--dry-run",  "--help",
+                                          "--list", "--remove",    "--shortcut", "--version"};
   QTest::newRow("options begun") << QStringList{"--d"} << QStringList{"--dry-run"};
+  QTest::newRow("after --shortcut") << QStringList{"--shortcut", "It"} << QStringList{"It\\'s"};
   QTest::newRow("a name starting with - after --") << QStringList{"--", "-"} << QStringList{"-odd"};
   QTest::newRow("nothing after --list") << QStringList{"--list", ""} << QStringList{};
   QTest::newRow("no such name") << QStringList{"Nothing"} << QStringList{};
@@ -317,9 +324,16 @@ void CommandLineToolTest::bashCompletesBatchNames() {
   QVERIFY(
       WriteSettings("[Program]\nNumBatches=5\nBatch1=Work\nBatch2=My Work\nBatch3=My Games\n"
                     "Batch4=-odd name\nBatch5=It's\n"));
+  // Batches with entries are marked in --list: the completion reads the names alone.
+  QCOMPARE(Run({QStringLiteral("--shortcut"), QStringLiteral("My Work")}).status, 0);
+  QCOMPARE(Run({QStringLiteral("--autostart"), QStringLiteral("It's")}).status, 0);
+  QCOMPARE(Run({QStringLiteral("--list")}).out,
+           QByteArray("Work\nMy Work\t[shortcut]\nMy Games\n-odd name\nIt's\t[autostart]\n"));
+
   const QString program = qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
   const ProcessRun run = RunProcess(
       QStringLiteral("bash"),
       QStringList{QStringLiteral("-c"),
@@ -334,6 +348,70 @@ void CommandLineToolTest::bashCompletesBatchNames() {
   QStringList got = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   got.sort();
   QCOMPARE(got, offered);
+}
+
+void CommandLineToolTest::writtenEntriesRunTheBatch() {
+  const QByteArray batches =
+      "[Program]\nNumBatches=3\nBatch1=My \"100%\" Work\nBatch2=Other\n"
+      "Batch3=Launcher\n[My \"100%\" Work]\nNumItems=1\nItem1=" +
+      Recorder().toUtf8() + " from-entry\n";
+  QVERIFY(WriteSettings(batches));
+  const QString name = QStringLiteral("My \"100%\" Work");
+
+  // The name as typed, in any case; the path written comes back on standard output.
+  ProcessRun run = Run({QStringLiteral("--shortcut"), QStringLiteral("my"), name.mid(3)});
+  QCOMPARE(run.err, QByteArray());
+  QCOMPARE(run.status, 0);
+  const QString shortcut = QString::fromUtf8(run.out).trimmed();
+  QVERIFY2(
+      shortcut.startsWith(dir_->filePath(QStringLiteral("data/applications/quorvenex-batch-"))),
+      run.out.constData());
+  run = Run({QStringLiteral("--autostart"), QStringLiteral("--"), name});
+  QCOMPARE(run.status, 0);
+  const QString autostart = QString::fromUtf8(run.out).trimmed();
+  QCOMPARE(QFileInfo(autostart).path(), dir_->filePath(QStringLiteral("config/autostart")));
+  QCOMPARE(QFileInfo(autostart).fileName(), QFileInfo(shortcut).fileName());
+  for (const QString& entry : {shortcut, autostart}) {
+    const ProcessRun validate = RunProcess(QStringLiteral("desktop-file-validate"), {entry},
+                                           QProcessEnvironment::systemEnvironment(), 10000);
+    if (validate.status == -1) QSKIP("desktop-file-validate is not installed");
+    QVERIFY2(validate.status == 0 && validate.out.isEmpty(), validate.out.constData());
+  }
+  QCOMPARE(Run({QStringLiteral("--list")}).out,
+           "My \"100%\" Work\t[shortcut, autostart]\nOther\nLauncher\n");
+  // Writing again rewrites the same entry.
+  run = Run({QStringLiteral("--shortcut"), name});
+  QCOMPARE(run.out, (shortcut + u'\n').toUtf8());
+  QCOMPARE(QDir(dir_->filePath(QStringLiteral("data/applications"))).entryList(QDir::Files),
+           QStringList{QFileInfo(shortcut).fileName()});
+
+  // The entry, started by our own desktop-entry launcher as a batch item, runs the program
+  // that wrote it (not on PATH here) on the batch.
+  QVERIFY(WriteSettings(batches + "[Launcher]\nNumItems=1\nItem1=" + shortcut.toUtf8() + '\n'));
+  QCOMPARE(Run({QStringLiteral("Launcher")}).status, 0);
+  QVERIFY(WaitForFile(Out(QStringLiteral("from-entry"))));
+
+  run = Run({QStringLiteral("--shortcut"), name, QStringLiteral("--remove")});
+  QCOMPARE(run.status, 0);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY(!QFile::exists(shortcut));
+  QVERIFY(QFile::exists(autostart));
+  QCOMPARE(Run({QStringLiteral("--list")}).out, "My \"100%\" Work\t[autostart]\nOther\nLauncher\n");
+}
+
+void CommandLineToolTest::anEntryThatCannotBeWrittenIsAFailure() {
+  QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n"));
+  QVERIFY(WriteFile(dir_->filePath(QStringLiteral("data")), "a file in the way\n"));
+  const ProcessRun run = Run({QStringLiteral("--shortcut"), QStringLiteral("Work")});
+  QCOMPARE(run.status, 1);
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY2(
+      run.err.startsWith(At("quorvenex: cannot write @/data/applications/quorvenex-batch-work-")) &&
+          run.err.endsWith(At(".desktop: cannot make the folder @/data/applications: Not a "
+                              "directory\n")),
+      run.err.constData());
+
+  QCOMPARE(Run({QStringLiteral("--autostart"), QStringLiteral("Play")}).status, 2);
 }
 
 QTEST_GUILESS_MAIN(CommandLineToolTest)

@@ -32,4 +32,31 @@ bool FakeDesktopServices::OpenHelp(const QString& help_path) {
   return !help_viewer_fails;
 }
 
+BatchEntryWrite FakeDesktopServices::WriteBatchEntry(BatchEntryKind kind, const QString& batch,
+                                                     const QString& path) {
+  const QString written =
+      !path.isEmpty() ? path
+                      : QStringLiteral("/%1/%2.desktop")
+                            .arg(kind == BatchEntryKind::kShortcut ? QStringLiteral("shortcuts")
+                                                                   : QStringLiteral("autostart"),
+                                 batch);
+  if (failing_entries.contains(written)) {
+    return BatchEntryWrite{written, QStringLiteral("Permission denied")};
+  }
+  for (BatchEntry& entry : batch_entries) {
+    if (entry.path == written) {
+      entry.batch = batch;
+      return BatchEntryWrite{written, QString()};
+    }
+  }
+  batch_entries.append(BatchEntry{kind, batch, written});
+  return BatchEntryWrite{written, QString()};
+}
+
+QString FakeDesktopServices::RemoveBatchEntry(const QString& path) {
+  if (failing_entries.contains(path)) return QStringLiteral("Permission denied");
+  batch_entries.removeIf([&](const BatchEntry& entry) { return entry.path == path; });
+  return QString();
+}
+
 }  // namespace quorvenex::testing

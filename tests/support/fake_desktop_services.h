@@ -43,6 +43,13 @@ class FakeDesktopServices : public DesktopServices {
   // The number of events there were when AnnounceFinalStart last came, or -1.
   qsizetype final_start_announced_at = -1;
 
+  // The batches' desktop entries that BatchEntries finds; WriteBatchEntry and
+  // RemoveBatchEntry change them. A new entry's path is "/shortcuts/<batch>.desktop" or
+  // "/autostart/<batch>.desktop".
+  QList<BatchEntry> batch_entries;
+  // Entry files whose write or removal fails, with the reason "Permission denied".
+  QSet<QString> failing_entries;
+
   QString program_directory = QStringLiteral("/opt/quorvenex");
   QString command_arguments;
   QSize screen_size{1024 * 15, 768 * 15};
@@ -57,6 +64,10 @@ class FakeDesktopServices : public DesktopServices {
   QString ProgramDirectory() override { return program_directory; }
   QString CommandArguments() override { return command_arguments; }
   QSize ScreenSize() override { return screen_size; }
+  QList<BatchEntry> BatchEntries() override { return batch_entries; }
+  BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
+                                  const QString& path) override;
+  QString RemoveBatchEntry(const QString& path) override;
 };
 
 }  // namespace quorvenex::testing

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
+
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -57,6 +59,60 @@ QString UndoStringEscapes(const QString& raw) {
     ++i;
   }
   return value;
+}
+
+// The inverse of UndoStringEscapes: a backslash, line feed, tab and carriage return always
+// escaped, a space only where it leads or ends the value (the reader trims those).
+QString EscapeString(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    switch (c.unicode()) {
+      case '\\':
+        escaped += QStringLiteral("\\\\");
+        break;
+      case '\n':
+        escaped += QStringLiteral("\\n");
+        break;
+      case '\t':
+        escaped += QStringLiteral("\\t");
+        break;
+      case '\r':
+        escaped += QStringLiteral("\\r");
+        break;
+      case ' ':
+        escaped += i == 0 || i + 1 == text.size() ? QStringLiteral("\\s") : QStringLiteral(" ");
+        break;
+      default:
+        escaped += c;
+        break;
+    }
+  }
+  return escaped;
+}
+
+// The group that holds an entry's keys.
+const QByteArray kMainGroup = QByteArrayLiteral("Desktop Entry");
+
+// One line of a desktop entry file as the format reads it.
+struct EntryLine {
+  enum class Kind { kOther, kGroup, kKey };  // kOther: blank, a comment or not understood
+  Kind kind = Kind::kOther;
+  QByteArray name;   // a group's name, between the brackets, or a key
+  QByteArray value;  // a key's value as written, escapes still in
+};
+
+EntryLine ReadEntryLine(const QByteArray& raw_line) {
+  const QByteArray line = raw_line.trimmed();
+  if (line.isEmpty() || line.startsWith('#')) return EntryLine{};
+  if (line.startsWith('[') && line.endsWith(']')) {
+    return EntryLine{EntryLine::Kind::kGroup, line.mid(1, line.size() - 2), QByteArray()};
+  }
+  const qsizetype equals = line.indexOf('=');
+  if (equals <= 0) return EntryLine{};
+  return EntryLine{EntryLine::Kind::kKey, line.left(equals).trimmed(),
+                   line.mid(equals + 1).trimmed()};
 }
 
 // The executable file for `program`, found as FindProgram finds it; empty when there is none.
@@ -347,23 +403,85 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& text) {
   bool found = false;
   bool in_group = false;
   for (const QByteArray& raw_line : text.split('\n')) {
-    const QByteArray line = raw_line.trimmed();
-    if (line.isEmpty() || line.startsWith('#')) continue;
-    if (line.startsWith('[') && line.endsWith(']')) {
-      in_group = line == "[Desktop Entry]";
+    const EntryLine line = ReadEntryLine(raw_line);
+    if (line.kind == EntryLine::Kind::kGroup) {
+      in_group = line.name == kMainGroup;
       found = found || in_group;
       continue;
     }
-    if (!in_group) continue;
-    const qsizetype equals = line.indexOf('=');
-    if (equals <= 0) continue;
-    const QString key = QString::fromUtf8(line.left(equals).trimmed());
-    if (!entry.values_.contains(key)) {
-      entry.values_.insert(key, DecodeNative(line.mid(equals + 1).trimmed()));
-    }
+    if (line.kind != EntryLine::Kind::kKey || !in_group) continue;
+    const QString key = QString::fromUtf8(line.name);
+    if (!entry.values_.contains(key)) entry.values_.insert(key, DecodeNative(line.value));
   }
   if (!found) return std::nullopt;
   return entry;
+}
+
+QByteArray DesktopEntry::WithValues(const QByteArray& text,
+                                    const QList<std::pair<QString, QString>>& values) {
+  QByteArrayList lines = text.split('\n');
+  if (text.isEmpty()) lines.clear();
+  QHash<QByteArray, QByteArray> wanted;  // key -> its line, until it is written
+  QByteArrayList order;
+  for (const auto& [key, value] : values) {
+    const QByteArray name = key.toUtf8();
+    order.append(name);
+    wanted.insert(name, name + '=' + EncodeNative(EscapeString(value)));
+  }
+
+  QByteArrayList result;
+  bool in_group = false;
+  qsizetype group_end = -1;  // in `result`: where the keys the group lacks go
+  for (const QByteArray& raw_line : lines) {
+    const EntryLine line = ReadEntryLine(raw_line);
+    if (line.kind == EntryLine::Kind::kGroup) {
+      in_group = line.name == kMainGroup;
+      if (in_group && group_end < 0) group_end = result.size() + 1;
+    } else if (in_group && line.kind == EntryLine::Kind::kKey && order.contains(line.name)) {
+      const auto it = wanted.find(line.name);
+      if (it == wanted.end()) continue;  // a further line of a key already set
+      // A line that ended in CR LF keeps its CR.
+      result.append(raw_line.endsWith('\r') ? *it + '\r' : *it);
+      wanted.erase(it);
+      if (group_end >= 0) group_end = result.size();
+      continue;
+    }
+    result.append(raw_line);
+    if (in_group && line.kind == EntryLine::Kind::kKey && group_end >= 0) {
+      group_end = result.size();
+    }
+  }
+  if (group_end < 0) {
+    result.prepend("[" + kMainGroup + "]");
+    group_end = 1;
+  }
+  QByteArrayList missing;
+  for (const QByteArray& key : order) {
+    if (wanted.contains(key)) missing.append(wanted.take(key));
+  }
+  for (qsizetype i = 0; i < missing.size(); ++i) result.insert(group_end + i, missing[i]);
+  QByteArray joined = result.join('\n');
+  if (!joined.endsWith('\n')) joined += '\n';
+  return joined;
+}
+
+QString DesktopEntry::ExecValue(const QStringList& arguments) {
+  const auto reserved = [](QChar c) {
+    return QStringView(u" \t\n\r\"'\\><~|&;$*?#()`").contains(c);
+  };
+  QStringList words;
+  for (const QString& argument : arguments) {
+    const bool quote =
+        argument.isEmpty() || std::any_of(argument.cbegin(), argument.cend(), reserved);
+    QString word = quote ? QStringLiteral("\"") : QString();
+    for (const QChar c : argument) {
+      if (quote && QStringView(u"\"`$\\").contains(c)) word += QLatin1Char('\\');
+      word += c;
+      if (c == QLatin1Char('%')) word += c;
+    }
+    words.append(quote ? word + QLatin1Char('"') : word);
+  }
+  return words.join(QLatin1Char(' '));
 }
 
 DesktopEntry::FromFile DesktopEntry::Read(const QString& path) {

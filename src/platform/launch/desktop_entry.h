@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 #include "platform/launch/start_options.h"
 
@@ -33,6 +34,20 @@ class DesktopEntry {
   // Parse on the file at `path` when it is a regular file of at most 1 MiB; else, or when
   // it cannot be read or holds no [Desktop Entry] group, the reason.
   static FromFile Read(const QString& path);
+
+  // `text`, a desktop entry file, with `values` (key, text) set in its [Desktop Entry] group,
+  // each text escaped so that Value reads it back: the first line of a key there takes the
+  // new value and further lines of that key go; a key the group lacks is added after its last
+  // line, and the group itself, when the file has none, at the start. Every other line stays
+  // as it was, byte for byte.
+  static QByteArray WithValues(const QByteArray& text,
+                               const QList<std::pair<QString, QString>>& values);
+
+  // `arguments` as an Exec value that Launch splits back into the same arguments: '%' written
+  // "%%"; an argument that is empty or holds a character the format reserves (white space,
+  // quotes, a backslash, > < ~ | & ; $ * ? # ( ) `) in "…", with '"', '`', '$' and '\'
+  // escaped by a backslash.
+  static QString ExecValue(const QStringList& arguments);
 
   // The value of `key` in [Desktop Entry] with the escapes \s \n \t \r \\ undone (any other
   // backslash stays as written); empty when the key is absent.

@@ -51,6 +51,8 @@ class DesktopEntryTest : public QObject {
   void argumentsKeepTheirBytes();
   void startsOrFailsByContent_data();
   void startsOrFailsByContent();
+  void setsValues_data();
+  void setsValues();
 
  private:
   QString At(QString text) const {
@@ -546,6 +548,54 @@ void DesktopEntryTest::startsOrFailsByContent() {
     QCOMPARE(result.failures.size(), 1);
     QVERIFY2(result.failures[0].contains(At(reason)), qPrintable(result.failures[0]));
   }
+}
+
+using Values = QList<std::pair<QString, QString>>;
+
+void DesktopEntryTest::setsValues_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<Values>("values");
+  QTest::addColumn<QByteArray>("expected");
+
+  QTest::newRow("a new entry") << QByteArray()
+                               << Values{{"Type", "Application"}, {"Name", "My Work"}}
+                               << QByteArray("[Desktop Entry]\nType=Application\nName=My Work\n");
+  QTest::newRow("only the keys given change, in place")
+      << QByteArray(
+             "# mine\n[Desktop Entry]\nType=Application\nName = Old\nName[de]=Alt\n"
+             "Icon=my-icon\nName=again\n# end of the entry\n\n"
+             "[Desktop Action x]\nName=Action\nX-Key=other\n")
+      << Values{{"Name", "New"}, {"X-Key", "New"}}
+      << QByteArray(
+             "# mine\n[Desktop Entry]\nType=Application\nName=New\nName[de]=Alt\n"
+             "Icon=my-icon\nX-Key=New\n# end of the entry\n\n"
+             "[Desktop Action x]\nName=Action\nX-Key=other\n");
+  QTest::newRow("CR LF line ends stay")
+      << QByteArray("[Desktop Entry]\r\nName=Old\r\nType=Application\r\n")
+      << Values{{"Name", "New"}}
+      << QByteArray("[Desktop Entry]\r\nName=New\r\nType=Application\r\n");
+  QTest::newRow("no line end at the end")
+      << QByteArray("[Desktop Entry]\nType=Application") << Values{{"Name", "A"}}
+      << QByteArray("[Desktop Entry]\nType=Application\nName=A\n");
+  QTest::newRow("no [Desktop Entry] group")
+      << QByteArray("[Other]\nName=B\n") << Values{{"Name", "A"}}
+      << QByteArray("[Desktop Entry]\nName=A\n[Other]\nName=B\n");
+  QTest::newRow("escapes") << QByteArray()
+                           << Values{{"Name", QStringLiteral(" a\\b\nc\td\re  \u00e9 ")}}
+                           << QByteArray(
+                                  "[Desktop Entry]\nName=\\sa\\\\b\\nc\\td\\re  \xc3\xa9\\s\n");
+}
+
+void DesktopEntryTest::setsValues() {
+  QFETCH(QByteArray, text);
+  QFETCH(Values, values);
+  QFETCH(QByteArray, expected);
+
+  const QByteArray written = DesktopEntry::WithValues(text, values);
+  QCOMPARE(written, expected);
+  const std::optional<DesktopEntry> entry = DesktopEntry::Parse(written);
+  QVERIFY(entry);
+  for (const auto& [key, value] : values) QCOMPARE(entry->Value(key), value);
 }
 
 QTEST_GUILESS_MAIN(DesktopEntryTest)

@@ -1,0 +1,196 @@
+#include "platform/desktop_files/batch_entry_files.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <errno.h>
+#include <pwd.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/launch/desktop_entry.h"
+#include "platform/launch/native_text.h"
+#include "platform/launch/program_lookup.h"
+
+namespace quorvenex {
+
+namespace {
+
+constexpr qsizetype kMaxReadableLetters = 32;
+constexpr mode_t kFolderMode = 0700;
+
+// A new entry, before the keys we own are added.
+constexpr char kNewEntry[] =
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Comment=Runs a batch of programs\n"
+    "Icon=quorvenex\n"
+    "Terminal=false\n"
+    "StartupNotify=true\n"
+    "Categories=Utility;\n";
+
+QString Reason(int error) { return QString::fromLocal8Bit(strerror(error)); }
+
+QString HomeFolder() {
+  const QString home = qEnvironmentVariable("HOME");
+  if (home.startsWith(QLatin1Char('/'))) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found != nullptr ? QFile::decodeName(found->pw_dir) : QDir::rootPath();
+}
+
+// $`variable` when it is an absolute path, else `fallback` under the home folder.
+QString XdgFolder(const char* variable, const char* fallback) {
+  const QString value = qEnvironmentVariable(variable);
+  if (value.startsWith(QLatin1Char('/'))) return QDir::cleanPath(value);
+  return QDir::cleanPath(HomeFolder() + QLatin1Char('/') + QLatin1String(fallback));
+}
+
+// Makes the folder `path` and those above it that are missing. Returns errno, or 0.
+int MakeFolders(const QString& path) {
+  const QByteArray native = EncodeNative(path);
+  struct stat info {};
+  if (::stat(native.constData(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const QString parent = QFileInfo(path).path();
+  if (parent != path) {
+    if (const int error = MakeFolders(parent); error != 0) return error;
+  }
+  if (::mkdir(native.constData(), kFolderMode) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+// A control character other than tab, line feed and carriage return (which have escapes):
+// no desktop entry may hold one.
+bool HasBareControl(const QString& text) {
+  return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() == 0x7f;
+  });
+}
+
+}  // namespace
+
+BatchEntryFiles::BatchEntryFiles(Folders folders, QString program)
+    : folders_(std::move(folders)), program_(std::move(program)) {}
+
+BatchEntryFiles::Folders BatchEntryFiles::DefaultFolders() {
+  return Folders{XdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications"),
+                 XdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart")};
+}
+
+QString BatchEntryFiles::ProgramForExec(const QString& executable) {
+  const QString found = FindProgram(FileNameOf(executable)).path;
+  struct stat on_path {};
+  struct stat running {};
+  if (found.startsWith(QLatin1Char('/')) &&
+      ::stat(EncodeNative(found).constData(), &on_path) == 0 &&
+      ::stat(EncodeNative(executable).constData(), &running) == 0 &&
+      on_path.st_dev == running.st_dev && on_path.st_ino == running.st_ino) {
+    return QDir::cleanPath(found);
+  }
+  return executable;
+}
+
+QString BatchEntryFiles::FileNameFor(const QString& batch) {
+  QString letters;
+  for (const QChar c : batch.normalized(QString::NormalizationForm_KD)) {
+    if (c.isMark()) continue;  // an accent, once split from its letter
+    if (c.unicode() < 0x80 && c.isLetterOrNumber()) {
+      letters += c.toLower();
+    } else if (!letters.endsWith(QLatin1Char('-'))) {
+      letters += QLatin1Char('-');
+    }
+  }
+  letters = letters.left(kMaxReadableLetters);
+  while (letters.startsWith(QLatin1Char('-'))) letters.remove(0, 1);
+  while (letters.endsWith(QLatin1Char('-'))) letters.chop(1);
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(batch.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+  return QStringLiteral("quorvenex-batch-") +
+         (letters.isEmpty() ? QString() : letters + QLatin1Char('-')) + hash +
+         QStringLiteral(".desktop");
+}
+
+QList<BatchEntry> BatchEntryFiles::Find() const {
+  QList<BatchEntry> found;
+  for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
+    const QDir folder(FolderOf(kind));
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+      const QString path = folder.filePath(name);
+      const DesktopEntry::FromFile read = DesktopEntry::Read(path);
+      if (!read.entry) continue;
+      const QString batch = read.entry->Value(QString::fromLatin1(kBatchKey));
+      if (!batch.isEmpty()) found.append(BatchEntry{kind, batch, path});
+    }
+  }
+  return found;
+}
+
+BatchEntryWrite BatchEntryFiles::Write(BatchEntryKind kind, const QString& batch,
+                                       const QString& path) const {
+  if (HasBareControl(batch)) {
+    return BatchEntryWrite{
+        path.isEmpty() ? QDir(FolderOf(kind)).filePath(FileNameFor(batch)) : path,
+        QStringLiteral("the batch's name holds a control character, which a desktop entry "
+                       "cannot hold")};
+  }
+  if (path.isEmpty()) return WriteNew(kind, batch);
+
+  const QFileInfo info(path);
+  const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+  if (target.isEmpty()) return BatchEntryWrite{path, QStringLiteral("a link to nothing")};
+  QFile file(target);
+  if (!file.open(QIODevice::ReadOnly)) return BatchEntryWrite{path, file.errorString()};
+  const QByteArray old_text = file.readAll();
+  file.close();
+  const QByteArray text = DesktopEntry::WithValues(old_text, OwnedValues(batch));
+  if (text == old_text) return BatchEntryWrite{path, QString()};
+  return BatchEntryWrite{path, ReplaceFileAtomically(target, text)};
+}
+
+BatchEntryWrite BatchEntryFiles::WriteNew(BatchEntryKind kind, const QString& batch) const {
+  const QString folder = FolderOf(kind);
+  const QString name = FileNameFor(batch);
+  QString path = QDir(folder).filePath(name);
+  if (const int error = MakeFolders(folder); error != 0) {
+    return BatchEntryWrite{path, QStringLiteral("cannot make the folder ") + folder +
+                                     QStringLiteral(": ") + Reason(error)};
+  }
+  // A name taken already, by a hand-made file or an entry that was renamed, stays its own.
+  struct stat info {};
+  for (int n = 2; ::lstat(EncodeNative(path).constData(), &info) == 0; ++n) {
+    path = QDir(folder).filePath(name.chopped(8) + QStringLiteral("-%1.desktop").arg(n));
+  }
+  const QByteArray text = DesktopEntry::WithValues(kNewEntry, OwnedValues(batch));
+  return BatchEntryWrite{path, ReplaceFileAtomically(path, text)};
+}
+
+QString BatchEntryFiles::Remove(const QString& path) const {
+  if (::unlink(EncodeNative(path).constData()) != 0 && errno != ENOENT) return Reason(errno);
+  return QString();
+}
+
+QString BatchEntryFiles::FolderOf(BatchEntryKind kind) const {
+  return kind == BatchEntryKind::kShortcut ? folders_.shortcuts : folders_.autostart;
+}
+
+QList<std::pair<QString, QString>> BatchEntryFiles::OwnedValues(const QString& batch) const {
+  return {
+      {QStringLiteral("Name"), batch},
+      {QStringLiteral("Exec"), DesktopEntry::ExecValue({program_, QStringLiteral("--"), batch})},
+      {QString::fromLatin1(kBatchKey), batch}};
+}
+
+}  // namespace quorvenex
