@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "platform/system_desktop_services.h"
+#include "platform/user_folders.h"
 #include "store/file_settings_store.h"
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/quorvenex.h"
@@ -97,7 +98,7 @@ void ShowAndReport(QWidget& window, int report_fd) {
   } else {
     quorvenex::QtWindowedServices windowed;
     quorvenex::SystemDesktopServices services(argc, argv, &windowed);
-    quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
+    quorvenex::FileSettingsStore store(quorvenex::user_folders::ConfigHome());
     quorvenex::Quorvenex window(store, services);
     ShowAndReport(window, report_fd);
   }

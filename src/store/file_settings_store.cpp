@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -137,24 +136,6 @@ FileSettingsStore::FileSettingsStore(QString config_home, FileSystem* file_syste
 }
 
 FileSettingsStore::~FileSettingsStore() = default;
-
-QString FileSettingsStore::DefaultConfigHome() {
-  // The XDG rules: a relative path is to be ignored.
-  const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (xdg.startsWith(u'/')) return xdg;
-  QString home = qEnvironmentVariable("HOME");
-  if (home.isEmpty()) {
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
-      buffer.resize(buffer.size() * 2);
-    }
-    if (found != nullptr) home = QFile::decodeName(found->pw_dir);
-  }
-  if (home.isEmpty()) home = QDir::rootPath();
-  return QDir(QDir::cleanPath(home)).filePath(QStringLiteral(".config"));
-}
 
 QString FileSettingsStore::SettingsPath(const QString& application) const {
   return config_home_ + u'/' + application + QStringLiteral("/settings.ini");

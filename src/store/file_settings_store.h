@@ -46,10 +46,6 @@ class FileSettingsStore : public SettingsStore {
   FileSettingsStore(const FileSettingsStore&) = delete;
   FileSettingsStore& operator=(const FileSettingsStore&) = delete;
 
-  // $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config, where home is $HOME or,
-  // when that is unset or empty, the user's home folder in the password database.
-  static QString DefaultConfigHome();
-
   // The file that holds the values of `application`.
   QString SettingsPath(const QString& application) const;
 

@@ -11,6 +11,7 @@
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
+#include "platform/user_folders.h"
 #include "platform/write_all.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
@@ -35,7 +36,7 @@ int Main(int argc, char** argv) {
       Print(STDOUT_FILENO, QString::fromLatin1(kVersionLine) + QLatin1Char('\n'));
       return kExitOk;
     case Action::kHelp: {
-      const FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+      const FileSettingsStore store(user_folders::ConfigHome());
       const BatchEntryFiles::Folders folders = BatchEntryFiles::DefaultFolders();
       Print(STDOUT_FILENO,
             UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
@@ -53,7 +54,7 @@ int Main(int argc, char** argv) {
 
   GuiModule gui;
   if (request.action == Action::kWindow) return gui.RunMainWindow(argc, argv);
-  FileSettingsStore store(FileSettingsStore::DefaultConfigHome());
+  FileSettingsStore store(user_folders::ConfigHome());
   if (request.action == Action::kList) {
     const StartupState state = StartUp(store);
     const QStringList& names = state.batch_list.Base().rows;

@@ -12,6 +12,7 @@
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/module/window_module_abi.h"
 #include "platform/system_desktop_services.h"
+#include "platform/user_folders.h"
 #include "store/file_settings_store.h"
 #include "ui/desktop/help_launch.h"
 #include "ui/desktop/qt_windowed_services.h"
@@ -78,7 +79,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   services.SetLaunchFeedback(&launch_feedback);
   windowed.SetHelpOpener(
       [&services](const QString& help_path) { quorvenex::OpenHelpOrReport(services, help_path); });
-  quorvenex::FileSettingsStore store(quorvenex::FileSettingsStore::DefaultConfigHome());
+  quorvenex::FileSettingsStore store(quorvenex::user_folders::ConfigHome());
 
   quorvenex::Quorvenex window(store, services);
   const quorvenex::WindowLifetime lifetime(window, &windowed);

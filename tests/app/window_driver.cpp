@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "fake_desktop_services.h"
+#include "platform/user_folders.h"
 #include "store/file_settings_store.h"
 #include "store/posix_file_system.h"
 #include "ui/edit_dlg.h"
@@ -87,7 +88,7 @@ class HoldingFileSystem : public quorvenex::PosixFileSystem {
 
 class Driver {
  public:
-  Driver() : store_(quorvenex::FileSettingsStore::DefaultConfigHome(), &fs_) {
+  Driver() : store_(quorvenex::user_folders::ConfigHome(), &fs_) {
     window_ = std::make_unique<Quorvenex>(store_, services_);
     window_->show();
   }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,49 +66,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
 
   // $XDG_CONFIG_HOME when absolute (the XDG rules ignore a relative one), else ~/.config,
   // the home folder from the password database when HOME is unset or empty.
-  void defaultConfigHome_data() {
-    QTest::addColumn<QByteArray>("xdg");  // "<unset>" for unset
-    QTest::addColumn<QByteArray>("home");
-    QTest::addColumn<QString>("expected");  // "<passwd>/.config": the home folder of the user
-    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/xdg/config") << QByteArray("/home/someone")
-                                     << QStringLiteral("/xdg/config");
-    QTest::newRow("empty XDG_CONFIG_HOME")
-        << QByteArray("") << QByteArray("/home/someone") << QStringLiteral("/home/someone/.config");
-    QTest::newRow("unset XDG_CONFIG_HOME") << QByteArray("<unset>") << QByteArray("/home/someone/")
-                                           << QStringLiteral("/home/someone/.config");
-    QTest::newRow("relative XDG_CONFIG_HOME")
-        << QByteArray("xdg/config") << QByteArray("/home/someone")
-        << QStringLiteral("/home/someone/.config");
-    QTest::newRow("no HOME") << QByteArray("<unset>") << QByteArray("<unset>")
-                             << QStringLiteral("<passwd>/.config");
-    QTest::newRow("empty HOME") << QByteArray("<unset>") << QByteArray("")
-                                << QStringLiteral("<passwd>/.config");
-  }
-
-  void defaultConfigHome() {
-    QFETCH(QByteArray, xdg);
-    QFETCH(QByteArray, home);
-    QFETCH(QString, expected);
-    const QByteArray old_xdg = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray old_home = qgetenv("HOME");
-    const auto set = [](const char* name, const QByteArray& value) {
-      if (value == "<unset>") {
-        qunsetenv(name);
-      } else {
-        qputenv(name, value);
-      }
-    };
-    set("XDG_CONFIG_HOME", xdg);
-    set("HOME", home);
-    const QString found = FileSettingsStore::DefaultConfigHome();
-    qputenv("XDG_CONFIG_HOME", old_xdg);
-    qputenv("HOME", old_home);
-
-    const passwd* account = ::getpwuid(::geteuid());
-    QVERIFY(account != nullptr);
-    expected.replace(QStringLiteral("<passwd>"),
-                     QDir::cleanPath(QFile::decodeName(account->pw_dir)));
-    QCOMPARE(found, expected);
+  void settingsPath() {
     QCOMPARE(FileSettingsStore(QStringLiteral("/c")).SettingsPath(kApp),
              QStringLiteral("/c/Quorvenex/settings.ini"));
   }

@@ -6,18 +6,17 @@
 #include <QFileInfo>
 
 #include <errno.h>
-#include <pwd.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/native_text.h"
 #include "platform/launch/program_lookup.h"
+#include "platform/user_folders.h"
 
 namespace quorvenex {
 
@@ -37,25 +36,6 @@ constexpr char kNewEntry[] =
     "Categories=Utility;\n";
 
 QString Reason(int error) { return QString::fromLocal8Bit(strerror(error)); }
-
-QString HomeFolder() {
-  const QString home = qEnvironmentVariable("HOME");
-  if (home.startsWith(QLatin1Char('/'))) return home;
-  std::vector<char> buffer(16384);
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
-    buffer.resize(buffer.size() * 2);
-  }
-  return found != nullptr ? QFile::decodeName(found->pw_dir) : QDir::rootPath();
-}
-
-// $`variable` when it is an absolute path, else `fallback` under the home folder.
-QString XdgFolder(const char* variable, const char* fallback) {
-  const QString value = qEnvironmentVariable(variable);
-  if (value.startsWith(QLatin1Char('/'))) return QDir::cleanPath(value);
-  return QDir::cleanPath(HomeFolder() + QLatin1Char('/') + QLatin1String(fallback));
-}
 
 // Makes the folder `path` and those above it that are missing. Returns errno, or 0.
 int MakeFolders(const QString& path) {
@@ -85,8 +65,8 @@ BatchEntryFiles::BatchEntryFiles(Folders folders, QString program)
     : folders_(std::move(folders)), program_(std::move(program)) {}
 
 BatchEntryFiles::Folders BatchEntryFiles::DefaultFolders() {
-  return Folders{XdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/applications"),
-                 XdgFolder("XDG_CONFIG_HOME", ".config") + QStringLiteral("/autostart")};
+  return Folders{user_folders::DataHome() + QStringLiteral("/applications"),
+                 user_folders::ConfigHome() + QStringLiteral("/autostart")};
 }
 
 QString BatchEntryFiles::ProgramForExec(const QString& executable) {
