@@ -8,10 +8,7 @@ namespace quorvenex {
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
-  const bool listed = state.run_listed
-                          ? *state.run_listed
-                          : state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive);
-  if (!listed) {
+  if (!state.run_listed) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = QStringLiteral("quorvenex: no batch named \"") + name +
                          QStringLiteral("\" in the batch list");
