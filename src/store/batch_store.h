@@ -34,8 +34,6 @@ int ParseCount(const QString& text);
 // The stored batch names, in stored order: a missing "Batch" + n reads as "Untitled Batch",
 // an empty one stays empty.
 StoredList ReadBatchList(SettingsStore& store);
-// Appends the stored batch names to `list`.
-void LoadBatchList(SettingsStore& store, QStringList& list);
 // As ReadBatchList, but each name is handed to `each` and none is kept: the rows of the
 // result stay empty.
 StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each);
