@@ -586,8 +586,6 @@ bool IniDocument::SetNumbered(QStringView section, QLatin1StringView word, int n
              QString::fromLatin1(key.data(), key.size()), value);
 }
 
-void IniDocument::AddSection(QStringView section) { SectionFor(Key(section), section); }
-
 bool IniDocument::RemoveSection(QStringView section) {
   const qsizetype s = FindSection(Key(section));
   if (s < 0) return false;

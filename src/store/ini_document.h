@@ -66,9 +66,6 @@ class IniDocument {
   // SetValue with the key `word` + n.
   bool SetNumbered(QStringView section, QLatin1StringView word, int n, const QString& value);
 
-  // Appends `section` without entries when it is new.
-  void AddSection(QStringView section);
-
   // Removes `section` with all its entries. Returns false when there was no such section.
   bool RemoveSection(QStringView section);
 
