@@ -24,8 +24,6 @@ namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
-// Links followed from settings.ini before giving up, as the kernel does.
-constexpr int kMaxLinks = 40;
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
