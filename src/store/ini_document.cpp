@@ -79,8 +79,7 @@ uint32_t Finish(uint64_t hash) {
   return static_cast<uint32_t>(hash);
 }
 
-// The hash of `size` bytes, `kFold`: ASCII bytes still to be folded.
-// Bytes `at` to `at` + 7, or fewer, in a word.
+// Bytes `at` to `at` + 7 in a word: all eight must lie in the text.
 uint64_t Word(const uchar* bytes, qsizetype at) {
   uint64_t word;
   std::memcpy(&word, bytes + at, sizeof word);
