@@ -32,12 +32,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "median.h"
 #include "platform/system_desktop_services.h"
 #include "store/file_settings_store.h"
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/quorvenex.h"
 
 namespace {
+
+using quorvenex::bench::Median;
 
 // The bare window: the same controls at the same places, the rows built from a list in
 // memory, nothing read, nothing else done.
@@ -137,12 +140,6 @@ Sample Run(const char* self, const std::string& kind, int rows, const QString& c
     std::exit(1);
   }
   return Sample{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
-}
-
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void WriteSettings(const QString& config_home, int batches) {
