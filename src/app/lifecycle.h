@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include "store/list_edits.h"
 

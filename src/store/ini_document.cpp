@@ -1,7 +1,5 @@
 #include "store/ini_document.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
 #include <bit>
