@@ -3,7 +3,6 @@
 // Usage: cli_bench [runs]   (the programs are found next to this one and in ../bin)
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,22 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "run_to_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorvenex::bench::Median;
 
 double RunOnce(const std::string& program, const std::vector<std::string>& args) {
   const double ms = quorvenex::bench::RunToEnd(program, args).ms;
   // Let the programs it started end before the next measurement starts.
   usleep(50 * 1000);
   return ms;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

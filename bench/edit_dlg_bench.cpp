@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "median.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
@@ -39,6 +40,7 @@ using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::StartResult;
+using quorvenex::bench::Median;
 
 // Answers everything at once; a message box would be a failure of the run.
 class QuietServices : public DesktopServices {
@@ -59,14 +61,9 @@ class QuietServices : public DesktopServices {
 
 double Ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
-double Median(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-void Report(const char* what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-38s median %8.1f ms   worst %8.1f ms\n", what, ms[ms.size() / 2], ms.back());
+void Report(const char* what, const std::vector<double>& ms) {
+  std::printf("%-38s median %8.1f ms   worst %8.1f ms\n", what, Median(ms),
+              *std::max_element(ms.begin(), ms.end()));
 }
 
 // The plain dialog: a list filled from the file's "ItemN=" lines; OK writes them back.

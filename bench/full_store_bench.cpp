@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "run_to_end.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr int kCount = 32767;
 
+using quorvenex::bench::Median;
 using quorvenex::bench::RunSample;
 
 RunSample RunOnce(const fs::path& program, const std::vector<std::string>& args,
@@ -53,10 +55,6 @@ struct Series {
   void Add(const RunSample& s) {
     ms.push_back(s.ms);
     peak.push_back(s.peak_mib);
-  }
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
   }
   double Ms() const { return Median(ms); }
   double Peak() const { return Median(peak); }

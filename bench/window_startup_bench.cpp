@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "median.h"
 #include "platform/system_desktop_services.h"
 #include "platform/user_folders.h"
 #include "store/file_settings_store.h"
@@ -39,6 +40,8 @@
 #include "ui/quorvenex.h"
 
 namespace {
+
+using quorvenex::bench::Median;
 
 // The bare window: the same controls at the same places, the rows built from a list in
 // memory, nothing read, nothing else done.
@@ -138,12 +141,6 @@ Sample Run(const char* self, const std::string& kind, int rows, const QString& c
     std::exit(1);
   }
   return Sample{std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
-}
-
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void WriteSettings(const QString& config_home, int batches) {

@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ini::ParseResult first =
       ini::Parse(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
+  const auto sections = first.document.Sections();
+
   // Every section and key read can be looked up by its own name.
-  for (const auto& section : first.document.Sections()) {
+  for (const auto& section : sections) {
     Check(first.document.HasSection(section.name), "section not found by its name");
     for (const auto& entry : section.entries) {
       const std::optional<QString> value = first.document.Find(section.name, entry.key);
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Numbered keys read in order find what looking each up finds.
-  for (const auto& section : first.document.Sections()) {
+  for (const auto& section : sections) {
     for (const char* word : {"Item", "Batch", "k"}) {
       first.document.ReadNumbered(section.name, QLatin1StringView(word), 12,
                                   [&](int n, std::optional<QAnyStringView> value) {

@@ -13,10 +13,7 @@ QString NoSuchBatchLine(const QString& name) {
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
-  const bool listed = state.run_listed
-                          ? *state.run_listed
-                          : state.batch_list.Base().rows.contains(name, Qt::CaseInsensitive);
-  if (!listed) {
+  if (!state.run_listed) {
     outcome.status = kExitNoSuchBatch;
     outcome.diagnostic = NoSuchBatchLine(name);
   } else if (summary.failed > 0 || summary.refused) {

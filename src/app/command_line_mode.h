@@ -27,14 +27,15 @@ struct CommandLineOutcome {
 // The line for standard error when no row of the batch list is named `name`.
 QString NoSuchBatchLine(const QString& name);
 
-// The outcome of a run of batch `name` that did `summary`, the list being `state`'s, before
-// the settings are written back: kExitNoSuchBatch with a line naming the batch when no row
-// has that name, else kExitItemFailed when a start failed, else kExitOk.
+// The outcome of a run of batch `name` that did `summary`, with `state` from
+// StartUpToRun(store, name), before the settings are written back: kExitNoSuchBatch with a
+// line naming the batch when no row has that name, else kExitItemFailed when a start failed
+// or the store was refused, else kExitOk.
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name);
 
-// Runs batch `name`, then the shutdown sequence with `state`, the values start-up read, as
-// closing the never-shown main window would.
+// Runs batch `name`, then the shutdown sequence with `state`, the values
+// StartUpToRun(store, name) read, as closing the never-shown main window would.
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name);
 

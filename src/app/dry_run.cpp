@@ -56,7 +56,7 @@ void DryRunServices::WriteLine(const QString& line) {
 
 CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
                                int out_fd) {
-  const StartupState state = StartUp(store);
+  const StartupState state = StartUpToRun(store, name);
   DryRunServices dry_run(services, out_fd);
   return RunOutcome(RunBatch(store, dry_run, name), state, name);
 }

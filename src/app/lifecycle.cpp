@@ -20,7 +20,8 @@ QString HelpFilePath(DesktopServices& services) {
 
 namespace {
 
-StartupState ReadMinimizeOnRun(SettingsStore& store) {
+// What both start-ups begin with: the store brought up to date, "MinRun" read.
+StartupState ReloadAndReadMinimizeOnRun(SettingsStore& store) {
   StartupState state;
   store.Reload();
   state.minimize_on_run = batch_store::ReadMinimizeOnRun(store);
@@ -31,13 +32,13 @@ StartupState ReadMinimizeOnRun(SettingsStore& store) {
 }  // namespace
 
 StartupState StartUp(SettingsStore& store) {
-  StartupState state = ReadMinimizeOnRun(store);
+  StartupState state = ReloadAndReadMinimizeOnRun(store);
   state.batch_list = ListEdits(batch_store::ReadBatchList(store));
   return state;
 }
 
 StartupState StartUpToRun(SettingsStore& store, const QString& name) {
-  StartupState state = ReadMinimizeOnRun(store);
+  StartupState state = ReloadAndReadMinimizeOnRun(store);
   bool listed = false;
   state.batch_list = ListEdits(batch_store::ScanBatchList(store, [&](QAnyStringView row) {
     if (!listed && QAnyStringView::compare(row, name, Qt::CaseInsensitive) == 0) listed = true;

@@ -3,9 +3,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-#include <QStringList>
-
-#include <optional>
 
 #include "store/list_edits.h"
 
@@ -22,7 +19,7 @@ struct StartupState {
   // The batch list as read; the window records its New, rename and Delete here.
   ListEdits batch_list;
   // Set by StartUpToRun only: whether a row has the name to run.
-  std::optional<bool> run_listed;
+  bool run_listed = false;
 };
 
 // The top-left corner, in twips, that centres a window of outer size `window` on a screen of

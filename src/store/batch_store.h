@@ -34,8 +34,6 @@ int ParseCount(const QString& text);
 // The stored batch names, in stored order: a missing "Batch" + n reads as "Untitled Batch",
 // an empty one stays empty.
 StoredList ReadBatchList(SettingsStore& store);
-// Appends the stored batch names to `list`.
-void LoadBatchList(SettingsStore& store, QStringList& list);
 // As ReadBatchList, but each name is handed to `each` and none is kept: the rows of the
 // result stay empty.
 StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each);
@@ -49,6 +47,7 @@ void SaveBatchList(SettingsStore& store, const ListEdits& edits);
 
 // The items of batch `name`, in stored order, empty and missing ones left out.
 StoredList ReadBatchItems(SettingsStore& store, const QString& name);
+// The rows of ReadBatchItems.
 QStringList LoadBatchItems(SettingsStore& store, const QString& name);
 
 // Writes "NumItems" and then "Item1" onwards from `items`, empty texts included, replacing
@@ -66,6 +65,7 @@ bool DeleteBatch(SettingsStore& store, const QString& name);
 bool ReadMinimizeOnRun(SettingsStore& store);
 // Whether "MinRun" exists.
 bool MinimizeOnRunStored(SettingsStore& store);
+// Writes "MinRun": "1" when ticked, else "0".
 void WriteMinimizeOnRun(SettingsStore& store, bool minimize);
 // Writes "MinRun" at the commit only when it does not exist then.
 void FillMinimizeOnRun(SettingsStore& store, bool minimize);

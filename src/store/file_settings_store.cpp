@@ -23,13 +23,17 @@ namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
-// Links followed from settings.ini before giving up, as the kernel does.
-constexpr int kMaxLinks = 40;
 
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Temporary files are named <file>.tmp-<pid>-<base-36 number>.
 constexpr char kTemporaryInfix[] = ".tmp-";
+// Copies of a file that could not be read in full are named <file>.unreadable-<UTC time>,
+// with -2, -3, … appended when that name is taken.
+constexpr char kUnreadableInfix[] = ".unreadable-";
+// Bounds the names tried for a new file while they are taken: random ones for a temporary
+// file, numbered ones for a copy.
+constexpr int kNameAttempts = 100;
 
 bool IsTemporaryOf(const QByteArray& name, const QByteArray& file_name) {
   const QByteArray prefix = file_name + kTemporaryInfix;
@@ -390,7 +394,7 @@ int FileSettingsStore::WriteTemporary(const QByteArray& file, const QByteArray& 
     temp_path = file + kTemporaryInfix + QByteArray::number(::getpid()) + '-' +
                 QByteArray::number(QRandomGenerator::global()->generate(), 36);
     fd = fs_->Open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) return errno;
+    if (fd < 0 && (errno != EEXIST || attempt >= kNameAttempts)) return errno;
   }
   Descriptor temp(*fs_, fd);
   int error = WriteWhole(temp.get(), bytes);
@@ -401,7 +405,7 @@ int FileSettingsStore::WriteTemporary(const QByteArray& file, const QByteArray& 
 }
 
 int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArray& bytes) {
-  const QByteArray prefix = NameOf(app.file_path) + ".unreadable-";
+  const QByteArray prefix = NameOf(app.file_path) + kUnreadableInfix;
   // One copy for each distinct content, whichever process or commit made it.
   QList<QByteArray> names;
   if (fs_->ListFolder(app.folder_path, names) == 0) {
@@ -419,10 +423,10 @@ int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArr
   QByteArray temp_path;
   if (const int error = WriteTemporary(app.file_path, bytes, temp_path); error != 0) return error;
   const QByteArray base =
-      app.file_path + ".unreadable-" +
+      app.file_path + kUnreadableInfix +
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
   int error = EEXIST;
-  for (int attempt = 1; attempt <= 100; ++attempt) {
+  for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
     const QByteArray path = attempt == 1 ? base : base + '-' + QByteArray::number(attempt);
     struct stat info {};
     if (fs_->Stat(path, &info) == 0) continue;

@@ -21,10 +21,10 @@ namespace quorvenex {
 // <config home>/<application>/settings.ini (folder 0700, file 0600), in the format of
 // ini_format.
 //
-// A file is read on the first use of its application and again by Reload when its inode,
-// size or times changed; reads never touch the disk. Each Commit takes an exclusive flock on
-// settings.ini.lock (waiting at most kLockWait for it), re-reads the file if another process
-// changed it, replays this store's staged operations on top, and replaces the file
+// A file is read on the first use of its application and again by Reload and RemoveSection
+// when its device, inode, size or times changed; reads never touch the disk. Each Commit takes an
+// exclusive flock on settings.ini.lock (waiting at most kLockWait for it), re-reads the file if
+// another process changed it, replays this store's staged operations on top, and replaces the file
 // atomically and durably, after deleting the temporary files of commits that were killed.
 // A symbolic link settings.ini is written through: its target is replaced, in the target's
 // folder. A file its owner made read-only is not replaced. A file that could not be read in

@@ -8,6 +8,9 @@
 
 namespace quorvenex {
 
+// Symbolic links followed in one path before giving up with ELOOP, as Linux does.
+inline constexpr int kMaxLinks = 40;
+
 // The system calls the settings store makes, one method per call, so that tests can make any
 // of them fail or run the store on files held in memory. Every method behaves as the POSIX
 // call of the same name: on failure it returns -1 and sets errno. Paths are in the local

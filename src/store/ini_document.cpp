@@ -1,7 +1,5 @@
 #include "store/ini_document.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -79,8 +77,7 @@ uint32_t Finish(uint64_t hash) {
   return static_cast<uint32_t>(hash);
 }
 
-// The hash of `size` bytes, `kFold`: ASCII bytes still to be folded.
-// Bytes `at` to `at` + 7, or fewer, in a word.
+// Bytes `at` to `at` + 7 in a word: all eight must lie in the text.
 uint64_t Word(const uchar* bytes, qsizetype at) {
   uint64_t word;
   std::memcpy(&word, bytes + at, sizeof word);
@@ -585,8 +582,6 @@ bool IniDocument::SetNumbered(QStringView section, QLatin1StringView word, int n
   return Set(section, Key(key.data(), key.size(), key.Hash()),
              QString::fromLatin1(key.data(), key.size()), value);
 }
-
-void IniDocument::AddSection(QStringView section) { SectionFor(Key(section), section); }
 
 bool IniDocument::RemoveSection(QStringView section) {
   const qsizetype s = FindSection(Key(section));

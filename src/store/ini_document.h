@@ -30,7 +30,8 @@ QByteArray Write(const IniDocument& document);
 // A document read from a file keeps the file's bytes and refers to each name, key and value
 // by its place in them: reading costs one pass over the bytes and a few words per entry, and
 // a text becomes a QString only when it is asked for. Texts set later are kept as QStrings.
-// Lookups hash the asked name as it is, building no folded or composed text.
+// Lookups hash the asked name as it is: an ASCII one, as nearly every name is, without
+// building a folded or composed text.
 class IniDocument {
  public:
   struct Entry {
@@ -53,6 +54,7 @@ class IniDocument {
   // The value of `key` in `section`, or nothing when either does not exist.
   std::optional<QString> Find(QStringView section, QStringView key) const;
 
+  // Whether `section` exists.
   bool HasSection(QStringView section) const;
 
   // Calls `each` for n = 1 to `count` with the value of key `word` (ASCII) + n (decimal, no leading
@@ -65,9 +67,6 @@ class IniDocument {
   bool SetValue(QStringView section, QStringView key, const QString& value);
   // SetValue with the key `word` + n.
   bool SetNumbered(QStringView section, QLatin1StringView word, int n, const QString& value);
-
-  // Appends `section` without entries when it is new.
-  void AddSection(QStringView section);
 
   // Removes `section` with all its entries. Returns false when there was no such section.
   bool RemoveSection(QStringView section);

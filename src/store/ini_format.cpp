@@ -167,6 +167,11 @@ ParseResult Parse(QByteArray bytes) {
         ini_text::Unescape(ini_text::FromUtf8(reinterpret_cast<const char*>(data) + at, length)));
   };
 
+  // Where the line after the one that ends at `end` starts: past its LF, CR or CRLF.
+  const auto next_line = [data, size](qsizetype end) {
+    return end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? end + 2 : end + 1;
+  };
+
   bool ignored = false;
   qsizetype section = -1;
   for (qsizetype pos = start; pos < size;) {
@@ -182,8 +187,7 @@ ParseResult Parse(QByteArray bytes) {
           document.AddParsedEntry(
               section, document.Raw(pos, separator - pos, IniDocument::kPlain, true),
               document.Raw(separator + 1, length, IniDocument::kPlain, true), size - end);
-          pos = end + 1;
-          if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+          pos = next_line(end);
           continue;
         }
       }
@@ -224,8 +228,7 @@ ParseResult Parse(QByteArray bytes) {
       }
       ++end;
     }
-    pos = end + 1;
-    if (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') ++pos;
+    pos = next_line(end);
 
     if (lead == '\n' || lead == '\r' || lead == ';' || lead == '#') continue;  // blank, comment
     if (lead == '[' && last > first && data[last] == ']') {

@@ -117,7 +117,10 @@ QString Unescape(QStringView raw) {
     qsizetype used = 2;
     switch (e) {
       case u'\\':
-        out.append(u'\\');
+      case u'=':
+      case u';':
+      case u'#':
+        out.append(QChar(e));  // itself; unescaped it starts an escape or a comment, or ends a key
         break;
       case u'n':
         out.append(u'\n');
@@ -130,15 +133,6 @@ QString Unescape(QStringView raw) {
         break;
       case u's':
         out.append(u' ');
-        break;
-      case u'=':
-        out.append(u'=');
-        break;
-      case u';':
-        out.append(u';');
-        break;
-      case u'#':
-        out.append(u'#');
         break;
       default: {
         const int high = e == u'x' && i + 3 < raw.size() ? HexDigit(raw[i + 2].unicode()) : -1;

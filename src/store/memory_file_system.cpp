@@ -11,9 +11,6 @@
 namespace quorvenex {
 namespace {
 
-// Links followed in one path, as the kernel allows.
-constexpr int kMaxLinks = 40;
-
 QList<QByteArray> Components(const QByteArray& path) {
   QList<QByteArray> parts;
   for (const QByteArray& part : path.split('/')) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "built_program.h"
 #include "test_files.h"
 #include "test_processes.h"
 
@@ -68,13 +69,7 @@ void CommandLineE2eTest::init() {
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("config/Quorvenex")));
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("my tools")));
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("out")));
-  // Writes its arguments, one a line, to out/<first argument>, through a temporary name so
-  // that the test never reads half a file.
-  QVERIFY(WriteFile(Recorder(),
-                    "#!/bin/sh\n"
-                    "out=\"$(dirname \"$0\")/../out/$1\"\n"
-                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
-                    kExecutableFile));
+  QVERIFY(WriteFile(Recorder(), kRecorderScript, kExecutableFile));
 }
 
 void CommandLineE2eTest::cleanup() { QVERIFY(WaitForStartedPrograms()); }
@@ -97,14 +92,7 @@ bool CommandLineE2eTest::WaitForStartedPrograms() {
 
 // Runs the program with `extra` added to the environment.
 ProcessRun CommandLineE2eTest::Run(const QStringList& arguments, const QProcessEnvironment& extra) {
-  const QString bin = qEnvironmentVariable("QUORVENEX_BIN_DIR");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->path() + QStringLiteral("/config"));
-  env.remove(QStringLiteral("DISPLAY"));
-  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  env.insert(extra);
-  return RunProcess(bin + QStringLiteral("/quorvenex"), arguments, env, 30000);
+  return RunBuiltProgram(dir_->path() + QStringLiteral("/config"), arguments, extra);
 }
 
 bool CommandLineE2eTest::WriteSettings(const QByteArray& text) {

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "built_program.h"
 #include "fake_display_server.h"
 #include "test_files.h"
 #include "test_processes.h"
@@ -79,13 +80,7 @@ void CommandLineToolTest::init() {
   for (const char* folder : {"config/Quorvenex", "my tools", "out", "bin", "work"}) {
     QVERIFY(QDir(dir_->path()).mkpath(QString::fromLatin1(folder)));
   }
-  // Writes its arguments, one a line, to out/<first argument>, through a temporary name so
-  // that the test never reads half a file.
-  QVERIFY(WriteFile(Recorder(),
-                    "#!/bin/sh\n"
-                    "out=\"$(dirname \"$0\")/../out/$1\"\n"
-                    "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n",
-                    kExecutableFile));
+  QVERIFY(WriteFile(Recorder(), kRecorderScript, kExecutableFile));
   QVERIFY(WriteFile(dir_->filePath(QStringLiteral("bin/tool")), "#!/bin/sh\n", kExecutableFile));
   QVERIFY(WriteFile(dir_->filePath(QStringLiteral("rec.desktop")),
                     At("[Desktop Entry]\nType=Application\nName=Rec\nExec=\"@/my tools/rec.sh\" "
@@ -96,17 +91,12 @@ void CommandLineToolTest::init() {
 
 ProcessRun CommandLineToolTest::Run(const QStringList& arguments,
                                     const QProcessEnvironment& extra) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  QProcessEnvironment env;
   env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("PATH"),
              dir_->filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    env.remove(QString::fromLatin1(name));
-  }
-  for (const QString& name : extra.keys()) env.insert(name, extra.value(name));
-  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
-                    arguments, env, 30000);
+  env.insert(extra);
+  return RunBuiltProgram(dir_->filePath(QStringLiteral("config")), arguments, env);
 }
 
 bool CommandLineToolTest::WriteSettings(const QByteArray& text) {

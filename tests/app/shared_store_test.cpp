@@ -116,9 +116,7 @@ class SharedStoreTest : public QObject {
 
   QStringList StoredNames() const {
     FileSettingsStore store(Home());
-    QStringList names;
-    batch_store::LoadBatchList(store, names);
-    return names;
+    return batch_store::ReadBatchList(store).rows;
   }
 
   QStringList StoredItems(const QString& batch) const {

@@ -19,7 +19,6 @@
 //   messages                   prints "message <text>" for each message shown so far
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -38,11 +37,15 @@
 #include "store/posix_file_system.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
+#include "window_test_support.h"
 
 namespace {
 
 using quorvenex::EditDlg;
 using quorvenex::Quorvenex;
+using quorvenex::testing::Click;
+using quorvenex::testing::List;
+using quorvenex::testing::SelectRow;
 
 // Standard input, a line at a time, read unbuffered so that a blocked commit can read too.
 bool ReadLine(std::string& line) {
@@ -101,31 +104,31 @@ class Driver {
     if (command == QLatin1String("rows")) {
       for (const QString& name : window_->BatchNames()) Say(QStringLiteral("row ") + name);
     } else if (command == QLatin1String("new")) {
-      Button(window_.get(), "cmdNew")->click();
+      Click(window_.get(), "cmdNew");
     } else if (command == QLatin1String("rename")) {
       if (!Rename(row, rest.section(u' ', 1))) return done(QStringLiteral("error no editor"));
     } else if (command == QLatin1String("delete")) {
-      Select(window_.get(), row);
-      Button(window_.get(), "cmdDelete")->click();
+      SelectRow(window_.get(), row);
+      Click(window_.get(), "cmdDelete");
     } else if (command == QLatin1String("modify")) {
-      Select(window_.get(), row);
-      QTimer::singleShot(0, [this] { Button(window_.get(), "cmdModify")->click(); });
+      SelectRow(window_.get(), row);
+      QTimer::singleShot(0, [this] { Click(window_.get(), "cmdModify"); });
       return WhenTrue([] { return Editor() != nullptr; }, done);
     } else if (command.startsWith(QLatin1String("editor-"))) {
       EditDlg* editor = Editor();
       if (!editor) return done(QStringLiteral("error no editor"));
       if (command == QLatin1String("editor-add")) {
         services_.chosen_files = {rest};
-        Button(editor, "cmdAdd")->click();
+        Click(editor, "cmdAdd");
       } else if (command == QLatin1String("editor-replace")) {
-        Select(editor, row);
+        SelectRow(editor, row);
         services_.chosen_files = {rest.section(u' ', 1)};
-        Button(editor, "cmdEdit")->click();
+        Click(editor, "cmdEdit");
       } else if (command == QLatin1String("editor-remove")) {
-        Select(editor, row);
-        Button(editor, "cmdRemove")->click();
+        SelectRow(editor, row);
+        Click(editor, "cmdRemove");
       } else if (command == QLatin1String("editor-ok")) {
-        Button(editor, "cmdOK")->click();
+        Click(editor, "cmdOK");
         return WhenTrue([] { return Editor() == nullptr; }, done);
       }
     } else if (command == QLatin1String("hold-next-commit")) {
@@ -142,15 +145,6 @@ class Driver {
 
  private:
   static EditDlg* Editor() { return qobject_cast<EditDlg*>(QApplication::activeModalWidget()); }
-  static QPushButton* Button(QWidget* window, const char* name) {
-    return window->findChild<QPushButton*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-  }
-  static QTreeWidget* List(QWidget* window) {
-    return window->findChild<QTreeWidget*>(QStringLiteral("ListView1"), Qt::FindDirectChildrenOnly);
-  }
-  static void Select(QWidget* window, int row) {
-    List(window)->setCurrentItem(List(window)->topLevelItem(row));
-  }
   // Calls `done` with "ok" once `ready` holds, checking as events come.
   static void WhenTrue(std::function<bool()> ready, std::function<void(const QString&)> done) {
     auto* timer = new QTimer;
@@ -164,7 +158,7 @@ class Driver {
 
   bool Rename(int row, const QString& text) {
     QApplication::setActiveWindow(window_.get());
-    Select(window_.get(), row);
+    SelectRow(window_.get(), row);
     QTreeWidget* list = List(window_.get());
     QTest::keyClick(list, Qt::Key_F2);
     if (!QTest::qWaitFor([list] { return list->findChild<QLineEdit*>() != nullptr; })) {

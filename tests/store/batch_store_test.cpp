@@ -66,21 +66,22 @@ class BatchStoreTest : public QObject {
     QCOMPARE(batch_store::ParseCount(text), count);
   }
 
-  void loadBatchListTakesNamesAsStored() {
+  void readBatchListTakesNamesAsStored() {
     Seed({{kProgram, "NumBatches", "4"},
           {kProgram, "Batch1", "Work"},
           {kProgram, "Batch3", ""},
           {kProgram, "Batch4", "Games"},
           {kProgram, "Batch5", "beyond the count"}});
-    QStringList list{QStringLiteral("already there")};
-    batch_store::LoadBatchList(*Fresh(), list);
-    QCOMPARE(list, QStringList({"already there", "Work", "Untitled Batch", "", "Games"}));
+    const quorvenex::StoredList list = batch_store::ReadBatchList(*Fresh());
+    QCOMPARE(list.rows, QStringList({"Work", "Untitled Batch", "", "Games"}));
+    QVERIFY(list.count_stored);
+    QCOMPARE(list.missing, QList<int>{2});
   }
 
   void emptyStoreLoadsNothing() {
-    QStringList list;
-    batch_store::LoadBatchList(*Fresh(), list);
-    QVERIFY(list.isEmpty());
+    const quorvenex::StoredList list = batch_store::ReadBatchList(*Fresh());
+    QVERIFY(list.rows.isEmpty());
+    QVERIFY(!list.count_stored);
     QVERIFY(batch_store::LoadBatchItems(*Fresh(), QStringLiteral("Work")).isEmpty());
     QVERIFY(!batch_store::ReadMinimizeOnRun(*Fresh()));
   }
@@ -114,9 +115,7 @@ class BatchStoreTest : public QObject {
     QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Batch5"), {}), QStringLiteral("e"));
     QCOMPARE(fresh->ReadValue(kApp, QStringLiteral("a"), QStringLiteral("Item3"), {}),
              QStringLiteral("z"));
-    QStringList list;
-    batch_store::LoadBatchList(*fresh, list);
-    QCOMPARE(list, QStringList({"A2", "B2"}));
+    QCOMPARE(batch_store::ReadBatchList(*fresh).rows, QStringList({"A2", "B2"}));
     QCOMPARE(batch_store::LoadBatchItems(*fresh, QStringLiteral("a")), QStringList({"only"}));
   }
 

@@ -382,8 +382,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
       QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
     }
     auto fresh = Fresh();
-    QStringList names;
-    quorvenex::batch_store::LoadBatchList(*fresh, names);
+    QStringList names = quorvenex::batch_store::ReadBatchList(*fresh).rows;
     QStringList items = quorvenex::batch_store::LoadBatchItems(*fresh, QStringLiteral("Shared"));
     QCOMPARE(names.size(), kWriters * kCommits);
     names.sort();

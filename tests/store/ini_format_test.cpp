@@ -15,13 +15,13 @@ class IniFormatTest : public QObject {
   // meet on one line ("[a" = "b]" must not turn into a section line).
   void writtenDocumentParsesBackExactly() {
     const QStringList texts = quorvenex::testing::AwkwardTexts();
-    IniDocument document;
+    // A section with no entries, as only a file can hold one, then texts set one by one.
+    IniDocument document = ini_format::Parse("[no entries]\n").document;
     for (qsizetype s = 0; s < texts.size(); ++s) {
       for (qsizetype k = 0; k < texts.size(); ++k) {
         document.SetValue(texts[s], texts[k], texts[(s + k) % texts.size()]);
       }
     }
-    document.AddSection(QStringLiteral("no entries"));
 
     const QByteArray bytes = ini_format::Write(document);
     const ini_format::ParseResult parsed = ini_format::Parse(bytes);

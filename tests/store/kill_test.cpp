@@ -238,8 +238,7 @@ class KillTest : public QObject, private StoreTestFolder {
       if (QTest::currentTestFailed()) return;
 
       FileSettingsStore fresh(Home());
-      QStringList names;
-      quorvenex::batch_store::LoadBatchList(fresh, names);
+      const QStringList names = quorvenex::batch_store::ReadBatchList(fresh).rows;
       QVERIFY2(names.size() >= announced.committed && names.size() <= announced.started,
                qPrintable(QStringLiteral("kill %1: %2 batches, %3 committed, %4 started")
                               .arg(kill)

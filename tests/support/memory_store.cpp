@@ -36,10 +36,15 @@ void MemoryStore::SeedItems(const QString& name, const QStringList& items) {
 
 QString MemoryStore::FilePath() const { return store.SettingsPath(kApp); }
 
-std::optional<QString> MemoryStore::Committed(const QString& section, const QString& key) const {
+std::optional<IniDocument> MemoryStore::CommittedDocument() const {
   const std::optional<QByteArray> bytes = fs.FileBytes(QFile::encodeName(FilePath()));
   if (!bytes) return std::nullopt;
-  return ini_format::Parse(*bytes).document.Find(section, key);
+  return ini_format::Parse(*bytes).document;
+}
+
+std::optional<QString> MemoryStore::Committed(const QString& section, const QString& key) const {
+  const std::optional<IniDocument> document = CommittedDocument();
+  return document ? document->Find(section, key) : std::nullopt;
 }
 
 QString MemoryStore::CommittedText(const QString& section, const QString& key) const {
@@ -47,15 +52,15 @@ QString MemoryStore::CommittedText(const QString& section, const QString& key) c
 }
 
 bool MemoryStore::HasCommittedSection(const QString& section) const {
-  const std::optional<QByteArray> bytes = fs.FileBytes(QFile::encodeName(FilePath()));
-  return bytes && ini_format::Parse(*bytes).document.HasSection(section);
+  const std::optional<IniDocument> document = CommittedDocument();
+  return document && document->HasSection(section);
 }
 
 QStringList MemoryStore::CommittedSection(const QString& section) const {
   QStringList lines;
-  const std::optional<QByteArray> bytes = fs.FileBytes(QFile::encodeName(FilePath()));
-  if (!bytes) return lines;
-  for (const auto& s : ini_format::Parse(*bytes).document.Sections()) {
+  const std::optional<IniDocument> document = CommittedDocument();
+  if (!document) return lines;
+  for (const auto& s : document->Sections()) {
     if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
     for (const auto& e : s.entries) lines.append(e.key + u'=' + e.value);
   }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/file_settings_store.h"
+#include "store/ini_document.h"
 #include "store/memory_file_system.h"
 
 namespace quorvenex::testing {
@@ -40,6 +41,9 @@ class MemoryStore {
   QString FilePath() const;
 
  private:
+  // The file as a fresh store reads it, or nothing when there is none.
+  std::optional<IniDocument> CommittedDocument() const;
+
   FileSettingsStore seeder_;
   int seeded_renames_ = 0;
 };
