@@ -307,7 +307,7 @@ ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
   return result;
 }
 
-// The locale of messages as the Desktop Entry Specification matches it: the Key[LOCALE]
+// The locale of messages as the Desktop Entry format matches it: the Key[LOCALE]
 // suffixes to try, best first.
 QStringList LocaleSuffixes() {
   QString locale;
