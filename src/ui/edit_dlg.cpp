@@ -6,11 +6,8 @@
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
-#include <QRect>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-
-#include <algorithm>
 
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
