@@ -1,6 +1,5 @@
 #include "ui/edit_dlg.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -84,7 +83,8 @@ void EditDlg::CreateControls() {
   list_view1_->header()->setStretchLastSection(false);
   list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
   list_view1_->SetRowPicture(image_list1_->Picture(1));
-  list_view1_->setItemDelegate(new FullTextDelegate(list_view1_));
+  item_editor_ = new FullTextDelegate(list_view1_);
+  list_view1_->setItemDelegate(item_editor_);
 
   cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
   cmd_cancel_ = NewButton(this, "cmdCancel", "&Cancel", 600);
@@ -137,11 +137,7 @@ void EditDlg::ProcessBatchFiles() {
 
 void EditDlg::OkClick() {
   // An in-place edit still open (OK by its accelerator) counts as typed.
-  if (QWidget* editor = list_view1_->indexWidget(list_view1_->currentIndex())) {
-    QAbstractItemDelegate* delegate = list_view1_->itemDelegate();
-    Q_EMIT delegate->commitData(editor);
-    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-  }
+  item_editor_->FinishEdit(list_view1_);
   // Read now, not at load: the name the batch has as the dialog closes.
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (name) {
