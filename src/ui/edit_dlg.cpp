@@ -26,8 +26,6 @@ namespace {
 constexpr int kClientWidth = 4725;
 constexpr int kClientHeight = 4365;
 constexpr double kColumnWidth = 3349.984375;
-// Room between the instructions and the list.
-constexpr int kLabelToListGap = 45;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char* text, int top) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -111,7 +109,7 @@ void EditDlg::CreateControls() {
   connect(list_view1_, &QTreeWidget::itemChanged, this, &EditDlg::ListView1ItemChanged);
 }
 
-void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kLabelToListGap)); }
+void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kControlGap)); }
 
 void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
