@@ -14,9 +14,11 @@
 
 #include "ui/help_viewer/help_window.h"
 #include "ui/help_viewer/viewer_instance.h"
+#include "window_test_support.h"
 
 using quorvenex::HelpWindow;
 using quorvenex::ViewerInstance;
+using quorvenex::testing::ShowActive;
 
 class HelpWindowTest : public QObject {
   Q_OBJECT
@@ -110,9 +112,7 @@ class HelpWindowTest : public QObject {
   void keyboardMovesThroughTheDocument() {
     HelpWindow window;
     QVERIFY(window.ShowFile(HelpFile()));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(ShowActive(&window));
     QTextBrowser* browser = Text(window);
     QVERIFY(browser != nullptr);
     QCOMPARE(QApplication::focusWidget(), browser);
