@@ -1,6 +1,6 @@
 // The lists of both windows: current and selected row kept one, in-place editing started and
 // ended the way users expect, long texts. (What assistive technology hears is checked on a
-// real display, in tests/desktop: the offscreen platform has no accessibility bridge.)
+// real display, in tests/ui/real_display: the offscreen platform has no accessibility bridge.)
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
