@@ -22,6 +22,13 @@ QString OneLine(QString text) {
   return text + QLatin1Char('\n');
 }
 
+// A message box's text as its line on standard error, "<title>: <text>", the application
+// title standing in for an empty `title`.
+QString StandardErrorLine(const QString& title, const QString& text) {
+  const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
+  return shown_title + QStringLiteral(": ") + OneLine(text);
+}
+
 }  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
@@ -55,8 +62,7 @@ MessageAnswer SystemDesktopServices::ShowMessage(const QString& text, MessageBut
       return *answer;
     }
   }
-  const QString shown_title = title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
-  WriteAll(STDERR_FILENO, (shown_title + QStringLiteral(": ") + OneLine(text)).toLocal8Bit());
+  WriteAll(STDERR_FILENO, StandardErrorLine(title, text).toLocal8Bit());
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
 }
 
@@ -66,10 +72,9 @@ void SystemDesktopServices::ShowNotice(const QString& text, const QString& reaso
     return;
   }
   // Both lines in one write, so that no other output comes between them.
-  WriteAll(STDERR_FILENO,
-           (QString::fromLatin1(kApplicationTitle) + QStringLiteral(": ") + OneLine(text) +
-            QStringLiteral("quorvenex:   reason: ") + OneLine(reason))
-               .toLocal8Bit());
+  WriteAll(STDERR_FILENO, (StandardErrorLine(QString(), text) +
+                           QStringLiteral("quorvenex:   reason: ") + OneLine(reason))
+                              .toLocal8Bit());
 }
 
 std::optional<QString> SystemDesktopServices::ChooseFile(QObject* owner) {

@@ -1,16 +1,12 @@
 #include "ui/edit_dlg.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
-#include <QRect>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-
-#include <algorithm>
 
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
@@ -30,8 +26,6 @@ namespace {
 constexpr int kClientWidth = 4725;
 constexpr int kClientHeight = 4365;
 constexpr double kColumnWidth = 3349.984375;
-// Room between the instructions and the list.
-constexpr int kLabelToListGap = 45;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char* text, int top) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -87,7 +81,8 @@ void EditDlg::CreateControls() {
   list_view1_->header()->setStretchLastSection(false);
   list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
   list_view1_->SetRowPicture(image_list1_->Picture(1));
-  list_view1_->setItemDelegate(new FullTextDelegate(list_view1_));
+  item_editor_ = new FullTextDelegate(list_view1_);
+  list_view1_->setItemDelegate(item_editor_);
 
   cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
   cmd_cancel_ = NewButton(this, "cmdCancel", "&Cancel", 600);
@@ -114,7 +109,7 @@ void EditDlg::CreateControls() {
   connect(list_view1_, &QTreeWidget::itemChanged, this, &EditDlg::ListView1ItemChanged);
 }
 
-void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kLabelToListGap)); }
+void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kControlGap)); }
 
 void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
@@ -140,11 +135,7 @@ void EditDlg::ProcessBatchFiles() {
 
 void EditDlg::OkClick() {
   // An in-place edit still open (OK by its accelerator) counts as typed.
-  if (QWidget* editor = list_view1_->indexWidget(list_view1_->currentIndex())) {
-    QAbstractItemDelegate* delegate = list_view1_->itemDelegate();
-    Q_EMIT delegate->commitData(editor);
-    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-  }
+  item_editor_->FinishEdit(list_view1_);
   // Read now, not at load: the name the batch has as the dialog closes.
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (name) {

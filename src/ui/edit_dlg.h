@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace quorvenex {
 
 class DesktopServices;
+class FullTextDelegate;
 class ImageList;
 class ReportList;
 class SettingsStore;
@@ -63,6 +64,7 @@ class EditDlg : public QDialog {
   ImageList* image_list1_ = nullptr;
   QLabel* label1_ = nullptr;
   ReportList* list_view1_ = nullptr;
+  FullTextDelegate* item_editor_ = nullptr;  // the list's in-place editor
   QPushButton* cmd_ok_ = nullptr;
   QPushButton* cmd_cancel_ = nullptr;
   QPushButton* cmd_add_ = nullptr;

@@ -35,9 +35,6 @@ const char kInvalidNameNotice[] = "Choose another name.  PROGRAM is an invalid n
 const char kListFullNotice[] =
     "The list is full: it holds at most %1 batches.  Delete a batch to make room.";
 
-// Room between controls that lie one above the other, as designed: 45 twips.
-constexpr int kControlGap = 3;
-
 }  // namespace
 
 Quorvenex::Quorvenex(SettingsStore& store, DesktopServices& services, QWidget* parent)
@@ -119,10 +116,10 @@ void Quorvenex::BuildControls() {
 }
 
 void Quorvenex::FitTexts() {
-  GrowLabelDownwards(label1_, list_view1_, kControlGap);
+  GrowLabelDownwards(label1_, list_view1_, Px(kControlGap));
   // The check box takes the room below Help first; what it still lacks, the window grows.
   const int missing = GrowUpwards(chk_minrun_, chk_minrun_->HeightForText(),
-                                  cmd_help_->geometry().bottom() + 1 + kControlGap);
+                                  cmd_help_->geometry().bottom() + 1 + Px(kControlGap));
   if (missing > 0) {
     chk_minrun_->resize(chk_minrun_->width(), chk_minrun_->height() + missing);
     setFixedSize(width(), height() + missing);

@@ -21,6 +21,13 @@ WindowLifetime* g_instance = nullptr;
 // save: the process ends when the report returns.
 constexpr int kSaveWaitMs = 5000;
 
+// Whether Qt's `message` says that the display connection is gone.
+bool SaysDisplayIsLost(const QString& message) {
+  return message.startsWith(QLatin1String("The X11 connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection broke")) ||
+         message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
 }  // namespace
 
 WindowLifetime::WindowLifetime(Quorvenex& window, QtWindowedServices* windowed)
@@ -41,12 +48,6 @@ WindowLifetime::~WindowLifetime() {
   if (g_instance != this) return;
   qInstallMessageHandler(previous_handler_);
   g_instance = nullptr;
-}
-
-bool WindowLifetime::SaysDisplayIsLost(const QString& message) {
-  return message.startsWith(QLatin1String("The X11 connection broke")) ||
-         message.startsWith(QLatin1String("The Wayland connection broke")) ||
-         message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 
 void WindowLifetime::HandleMessage(QtMsgType type, const QMessageLogContext& context,

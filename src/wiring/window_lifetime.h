@@ -30,9 +30,6 @@ class WindowLifetime {
   WindowLifetime(const WindowLifetime&) = delete;
   WindowLifetime& operator=(const WindowLifetime&) = delete;
 
-  // Whether Qt's `message` says that the display connection is gone.
-  static bool SaysDisplayIsLost(const QString& message);
-
  private:
   static void HandleMessage(QtMsgType type, const QMessageLogContext& context,
                             const QString& message);

@@ -5,16 +5,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
 #include "platform/module/gui_module.h"
+#include "window_test_support.h"
 
 using quorvenex::GuiModule;
 using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
+using quorvenex::testing::WhenModalShows;
 
 namespace {
 
@@ -63,31 +64,18 @@ class WindowModuleBoundaryTest : public QObject {
 
     const QString text = QStringLiteral("Wörk: \"quoted\" <b>not bold</b>");
     std::optional<SeenBox> seen;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || seen) return;
+    QObject answering;  // the poll for the box ends with this row
+    WhenModalShows<QMessageBox>(&answering, [&](QMessageBox* box) {
       seen = SeenBox{box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
                      box->standardButton(box->defaultButton())};
       if (press == 0) {
         QTest::keyClick(box, Qt::Key_Escape);
-      } else {
-        // A box without that button fails the comparison of its buttons below.
-        if (QAbstractButton* button = box->button(QMessageBox::StandardButton(press))) {
-          button->click();
-        } else {
-          box->close();
-        }
+      } else if (QAbstractButton* button = box->button(QMessageBox::StandardButton(press))) {
+        button->click();
       }
+      // A box without that button is closed; it fails the comparison of its buttons below.
     });
-    // Fails the test rather than waiting for ever when no box shows.
-    QTimer::singleShot(10000, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    poll.start();
     const std::optional<MessageAnswer> got = module_.ShowMessage(text, buttons, icon, title);
-    poll.stop();
 
     QVERIFY(seen);
     QCOMPARE(got, std::optional<MessageAnswer>(answer));

@@ -1,22 +1,14 @@
 #include "platform/launch/command_line.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
-#include "platform/launch/native_text.h"
 #include "platform/launch/program_lookup.h"
 
 namespace quorvenex::command_line {
 
 namespace {
-
-// Whether `path` names something that exists and is not a folder.
-bool NamesFile(const QString& path) {
-  struct stat info {};
-  return ::stat(EncodeNative(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
 
 ParsedCommand Finish(const QString& program, const QStringList& arguments) {
   ParsedCommand parsed;

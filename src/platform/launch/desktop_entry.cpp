@@ -129,6 +129,13 @@ QString FindTerminal() {
   return QString();
 }
 
+// The terminal emulators FindTerminal tries, as a refusal names them: "a, b, …".
+QString TerminalNames() {
+  QStringList names;
+  for (const char* terminal : kTerminals) names.append(QString::fromLatin1(terminal));
+  return names.join(QStringLiteral(", "));
+}
+
 PlannedStart Failed(const QString& error) { return PlannedStart{error, StartOptions()}; }
 
 // Splits at unquoted blanks; nothing on an unclosed quote.
@@ -363,7 +370,7 @@ ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
   return result;
 }
 
-// The locale of messages as the Desktop Entry Specification matches it: the Key[LOCALE]
+// The locale of messages as the Desktop Entry format matches it: the Key[LOCALE]
 // suffixes to try, best first.
 QStringList LocaleSuffixes() {
   QString locale;
@@ -546,9 +553,8 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
   if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
     terminal = FindTerminal();
     if (terminal.isEmpty()) {
-      return {
-          Failed(QStringLiteral("no terminal emulator found (x-terminal-emulator, xterm, "
-                                "urxvt, rxvt) for Terminal=true"))};
+      return {Failed(QStringLiteral("no terminal emulator found (") + TerminalNames() +
+                     QStringLiteral(") for Terminal=true"))};
     }
   }
 

@@ -14,8 +14,8 @@
 namespace quorvenex {
 
 // A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): the keys of
-// its [Desktop Entry] group, and the start of the application it describes, done as the
-// Desktop Entry Specification has it.
+// its [Desktop Entry] group, and the start of the application it describes, as that format
+// has it.
 class DesktopEntry {
  public:
   // A desktop entry read from a file, or why the file is none.
@@ -54,7 +54,7 @@ class DesktopEntry {
   QString Value(const QString& key) const;
 
   // The value of `key` for the user's language: Key[LOCALE] matched as the Desktop Entry
-  // Specification says against the locale of messages (LC_ALL, else LC_MESSAGES, else LANG,
+  // format has it against the locale of messages (LC_ALL, else LC_MESSAGES, else LANG,
   // lang_COUNTRY.ENCODING@MODIFIER): lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER,
   // lang, each tried only where the locale has those parts; else Value(key).
   QString LocalizedValue(const QString& key) const;

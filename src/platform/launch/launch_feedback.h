@@ -17,8 +17,8 @@ struct LaunchInfo {
 
 // Start-up feedback from the desktop, so that a started program's window may take the
 // focus: the window process announces each start on its display; command-line mode hands on
-// the token it was started with. ProcessLauncher calls Announce, starts the process, then
-// calls Finish, all on one thread.
+// the token it was started with. process_launcher::Start calls Announce, starts the process,
+// then calls Finish, all on one thread.
 class LaunchFeedback {
  public:
   virtual ~LaunchFeedback() = default;

@@ -1,6 +1,5 @@
 #include "platform/launch/process_launcher.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <errno.h>
@@ -11,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "platform/launch/child_reaper.h"

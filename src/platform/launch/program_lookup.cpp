@@ -14,6 +14,12 @@ namespace {
 // The folders searched when PATH is unset, as the shells and execvp have them.
 constexpr char kDefaultPath[] = "/usr/local/bin:/usr/bin:/bin";
 
+// Whether the path `native` names something that exists and is not a folder.
+bool IsFileAt(const QByteArray& native) {
+  struct stat info {};
+  return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 ProgramLookup FindProgram(const QString& program) {
@@ -28,8 +34,7 @@ ProgramLookup FindProgram(const QString& program) {
   for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     const QString candidate = folder + QLatin1Char('/') + program;
     const QByteArray native = EncodeNative(candidate);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (!IsFileAt(native)) continue;
     if (::access(native.constData(), X_OK) == 0) return ProgramLookup{candidate, QString()};
     if (not_executable.isEmpty()) not_executable = candidate;
   }
@@ -37,11 +42,11 @@ ProgramLookup FindProgram(const QString& program) {
   return ProgramLookup{QString(), program + QStringLiteral(": no such program in PATH")};
 }
 
+bool NamesFile(const QString& path) { return IsFileAt(EncodeNative(path)); }
+
 bool IsExecutableFile(const QString& path) {
   const QByteArray native = EncodeNative(path);
-  struct stat info {};
-  return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-         ::access(native.constData(), X_OK) == 0;
+  return IsFileAt(native) && ::access(native.constData(), X_OK) == 0;
 }
 
 QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }

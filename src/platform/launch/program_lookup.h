@@ -19,6 +19,9 @@ struct ProgramLookup {
 // as not executable. Empty PATH entries, which would mean the current folder, are skipped.
 ProgramLookup FindProgram(const QString& program);
 
+// Whether `path` names something that exists and is not a folder.
+bool NamesFile(const QString& path);
+
 // Whether `path` names an existing file, not a folder, that we may execute.
 bool IsExecutableFile(const QString& path);
 

@@ -51,6 +51,11 @@ const QString& AllFilesFilter() {
 
 const char kLastFileProperty[] = "quorvenexLastChosenFile";
 
+// The chooser's first width: room for a name of this many average characters beside the other
+// columns, but no more than this share of the screen's width.
+constexpr int kNameRoomCharacters = 30;
+constexpr int kWidestScreenPercent = 90;
+
 // Shows folders and, while `programs_only` is set, only the files the user may execute and
 // desktop entries, which start the application they describe.
 class ExecutableFilter : public QSortFilterProxyModel {
@@ -115,7 +120,7 @@ void ShowColumnsWhole(QFileDialog* dialog) {
   const int columns = metrics.horizontalAdvance(QStringLiteral("1023.99 KiB")) +
                       metrics.horizontalAdvance(QStringLiteral("Python script")) +
                       metrics.horizontalAdvance(date) + 3 * 2 * metrics.averageCharWidth();
-  const int name = 30 * metrics.averageCharWidth();
+  const int name = kNameRoomCharacters * metrics.averageCharWidth();
   // Beside the view: the places on its left, its scroll bar, the margins.
   const QWidget* places = dialog->findChild<QWidget*>(QStringLiteral("sidebar"));
   const int outside = (places != nullptr ? places->sizeHint().width() : 0) +
@@ -123,7 +128,7 @@ void ShowColumnsWhole(QFileDialog* dialog) {
                       6 * dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
   int width = std::max(dialog->width(), outside + name + columns);
   if (const QScreen* screen = dialog->screen()) {
-    width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    width = std::min(width, screen->availableGeometry().width() * kWidestScreenPercent / 100);
   }
   dialog->resize(width, dialog->height());
 }

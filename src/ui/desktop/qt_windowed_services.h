@@ -11,8 +11,9 @@ namespace quorvenex {
 
 class HelpKeyFilter;
 
-// WindowedServices drawn with Qt Widgets, for a process that has a QApplication. Every
-// answer is empty while no QApplication exists, and once the display is lost.
+// WindowedServices drawn with Qt Widgets, for a process that has a QApplication. Message
+// boxes and the chooser answer nothing while no QApplication exists, and once the display is
+// lost (SetDisplayLost).
 class QtWindowedServices : public WindowedServices {
  public:
   QtWindowedServices();

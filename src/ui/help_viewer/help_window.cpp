@@ -12,8 +12,6 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 
-#include <algorithm>
-
 namespace quorvenex {
 
 namespace {

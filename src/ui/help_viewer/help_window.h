@@ -30,9 +30,6 @@ class HelpWindow : public QMainWindow {
   // Shows the window, not minimized, raised above the others and active.
   void Raise();
 
-  // The document view.
-  QTextBrowser* Browser() const { return browser_; }
-
   // The window's client geometry inside `available`, a screen's available area: `preferred`
   // made smaller where the area (less the window frame `frame`) is smaller, centred in it.
   static QRect Placement(QSize preferred, const QRect& available, const QMargins& frame);

@@ -1,5 +1,6 @@
 #include "ui/widgets/full_text_delegate.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -27,12 +28,20 @@ bool FullTextDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor != nullptr && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
       // The default would open an editor on the next row.
-      Q_EMIT commitData(editor);
-      Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+      EndEdit(editor);
       return true;
     }
   }
   return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void FullTextDelegate::FinishEdit(QAbstractItemView* view) {
+  if (QWidget* editor = view->indexWidget(view->currentIndex())) EndEdit(editor);
+}
+
+void FullTextDelegate::EndEdit(QWidget* editor) {
+  Q_EMIT commitData(editor);
+  Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 }  // namespace quorvenex

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
+
 namespace quorvenex {
 
 // An in-place editor for a row's text that holds texts of any length: a plain line editor
@@ -18,8 +20,17 @@ class FullTextDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
 
+  // Ends the edit open in `view`'s current row, if any, as Enter would: the typed text has
+  // been committed and the editor closed when this returns. For a window that closes with an
+  // edit open.
+  void FinishEdit(QAbstractItemView* view);
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  // Commits `editor`'s text and closes it, as Enter does.
+  void EndEdit(QWidget* editor);
 };
 
 }  // namespace quorvenex

@@ -15,14 +15,6 @@ void LabelEditDelegate::Attach(QAbstractItemView* view) {
           [this](const QWidget* editor) { OnEditorClosed(editor); });
 }
 
-void LabelEditDelegate::FinishEdit(QAbstractItemView* view) {
-  if (editor_ == nullptr) return;
-  QWidget* editor = view->indexWidget(editing_);
-  if (editor != editor_) return;
-  Q_EMIT commitData(editor);
-  Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
 QWidget* LabelEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
   editing_ = index;

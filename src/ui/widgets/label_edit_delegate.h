@@ -16,10 +16,10 @@ namespace quorvenex {
 //
 // EditStarting comes when an edit begins, before the editor exists. EditFinished comes once
 // per edit, after the editor has closed, however it closed: with the text typed when the
-// edit was ended with Enter, Tab or by leaving the editor (a click elsewhere, FinishEdit),
-// or with nothing when it was cancelled with Escape. The owner must connect to closeEditor
-// after the view got this delegate (QAbstractItemView connects in setItemDelegate), so the
-// view has closed the editor first; see Attach.
+// edit was ended with Enter, Tab or by leaving the editor (a click elsewhere, FinishEdit,
+// which returns after it), or with nothing when it was cancelled with Escape. The owner must
+// connect to closeEditor after the view got this delegate (QAbstractItemView connects in
+// setItemDelegate), so the view has closed the editor first; see Attach.
 class LabelEditDelegate : public FullTextDelegate {
   Q_OBJECT
 
@@ -28,10 +28,6 @@ class LabelEditDelegate : public FullTextDelegate {
 
   // Makes this delegate `view`'s and connects the end of an edit, in that order.
   void Attach(QAbstractItemView* view);
-
-  // Ends the edit open in `view`, if any, as Enter would: EditFinished has come when this
-  // returns. For a window that closes with an edit open.
-  void FinishEdit(QAbstractItemView* view);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;

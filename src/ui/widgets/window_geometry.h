@@ -15,6 +15,9 @@ inline constexpr int kTwipsPerPixel = 15;
 // `twips` in logical pixels, truncated.
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
+// The room the windows leave between controls that lie one above the other, in twips.
+inline constexpr int kControlGap = 45;
+
 // A rectangle given in twips, in logical pixels.
 QRect TwipsRect(int left, int top, int width, int height);
 

@@ -5,17 +5,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/widgets/long_text.h"
+#include "window_test_support.h"
 
 using quorvenex::MessageAnswer;
 using quorvenex::MessageButtons;
 using quorvenex::MessageIcon;
 using quorvenex::QtWindowedServices;
+using quorvenex::testing::WhenModalShows;
 
 Q_DECLARE_METATYPE(MessageButtons)
 Q_DECLARE_METATYPE(MessageIcon)
@@ -39,11 +40,8 @@ class QtWindowedServicesTest : public QObject {
   std::optional<MessageAnswer> Show(QtWindowedServices& services, MessageButtons buttons,
                                     MessageIcon icon, const QString& title, Qt::Key key,
                                     Seen& seen) {
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      answerer.stop();
+    QObject answering;  // the poll for the box ends with this call
+    WhenModalShows<QMessageBox>(&answering, [&](QMessageBox* box) {
       seen.title = box->windowTitle();
       seen.text = box->text();
       seen.format = box->textFormat();
@@ -52,7 +50,6 @@ class QtWindowedServicesTest : public QObject {
       seen.default_button = box->standardButton(box->defaultButton());
       QTest::keyClick(box, key);
     });
-    answerer.start(10);
     return services.ShowMessage(QStringLiteral("<b>Sure?</b>"), buttons, icon, title);
   }
 
@@ -154,11 +151,8 @@ class QtWindowedServicesTest : public QObject {
     QtWindowedServices services;
     QString shown;
     bool fits = false;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      answerer.stop();
+    QObject answering;
+    WhenModalShows<QMessageBox>(&answering, [&](QMessageBox* box) {
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       QVERIFY(label != nullptr);
       shown = label->text();
@@ -168,7 +162,6 @@ class QtWindowedServicesTest : public QObject {
              needed.height() <= label->height();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    answerer.start(10);
     services.ShowMessage(start + item + end, MessageButtons::kOk, MessageIcon::kNone, QString());
     QVERIFY(fits);
     shown.remove(QChar(0x200B));  // places to break

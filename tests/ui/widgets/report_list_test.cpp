@@ -1,6 +1,6 @@
 // The lists of both windows: current and selected row kept one, in-place editing started and
 // ended the way users expect, long texts. (What assistive technology hears is checked on a
-// real display, in tests/desktop: the offscreen platform has no accessibility bridge.)
+// real display, in tests/ui/real_display: the offscreen platform has no accessibility bridge.)
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -12,9 +12,11 @@
 
 #include "ui/widgets/label_edit_delegate.h"
 #include "ui/widgets/report_list.h"
+#include "window_test_support.h"
 
 using quorvenex::LabelEditDelegate;
 using quorvenex::ReportList;
+using quorvenex::testing::ShowActive;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -40,10 +42,8 @@ class ReportListTest : public QObject {
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows; ++i) items.append(list_->NewRow(QStringLiteral("row %1").arg(i)));
     if (fill) list_->Fill(items);
-    window_->show();
-    QApplication::setActiveWindow(window_.get());
     list_->setFocus();
-    return QTest::qWaitForWindowActive(window_.get());
+    return ShowActive(window_.get());
   }
 
   int Current() const { return list_->currentIndex().row(); }

@@ -14,9 +14,11 @@
 
 #include "ui/help_viewer/help_window.h"
 #include "ui/help_viewer/viewer_instance.h"
+#include "window_test_support.h"
 
 using quorvenex::HelpWindow;
 using quorvenex::ViewerInstance;
+using quorvenex::testing::ShowActive;
 
 class HelpWindowTest : public QObject {
   Q_OBJECT
@@ -25,6 +27,11 @@ class HelpWindowTest : public QObject {
   // The help file as built, next to the program.
   static QString HelpFile() {
     return qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/Quorvenex.hlp");
+  }
+
+  // The window's document view, found by its object name as the window tests find controls.
+  static QTextBrowser* Text(const HelpWindow& window) {
+    return window.findChild<QTextBrowser*>(QStringLiteral("HelpText"));
   }
 
  private Q_SLOTS:
@@ -71,7 +78,7 @@ class HelpWindowTest : public QObject {
     HelpWindow window;
     QVERIFY(window.ShowFile(HelpFile()));
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvenex Help"));
-    const QString text = window.Browser()->toPlainText();
+    const QString text = Text(window)->toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("Quorvenex Help")));
     QVERIFY(text.contains(QStringLiteral("The Edit Batch dialog")));
     QVERIFY(!text.contains(QStringLiteral("**")));  // rendered, not shown as source
@@ -79,7 +86,7 @@ class HelpWindowTest : public QObject {
     // Every link within the file leads to a heading.
     QSet<QString> links;
     QSet<QString> anchors;
-    for (QTextBlock block = window.Browser()->document()->begin(); block.isValid();
+    for (QTextBlock block = Text(window)->document()->begin(); block.isValid();
          block = block.next()) {
       for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
@@ -94,7 +101,7 @@ class HelpWindowTest : public QObject {
   void saysWhenTheFileCannotBeRead() {
     HelpWindow window;
     QVERIFY(!window.ShowFile(QStringLiteral("/nonexistent/Quorvenex.hlp")));
-    const QString text = window.Browser()->toPlainText();
+    const QString text = Text(window)->toPlainText();
     QVERIFY2(text.startsWith(
                  QStringLiteral("The help file /nonexistent/Quorvenex.hlp could not be read: ")),
              qPrintable(text));
@@ -105,10 +112,9 @@ class HelpWindowTest : public QObject {
   void keyboardMovesThroughTheDocument() {
     HelpWindow window;
     QVERIFY(window.ShowFile(HelpFile()));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTextBrowser* browser = window.Browser();
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    QVERIFY(browser != nullptr);
     QCOMPARE(QApplication::focusWidget(), browser);
     QCOMPARE(browser->accessibleName(), QStringLiteral("Quorvenex Help"));
     QVERIFY(browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
