@@ -4,14 +4,27 @@
 #include <QProcess>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace quorvenex::testing {
+
+void EndWithTest(QProcess& process, bool own_group) {
+  const pid_t test = ::getpid();
+  process.setChildProcessModifier([test, own_group] {
+    if (own_group) ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The test may have ended before the request took hold.
+    if (::getppid() != test) ::_exit(127);
+  });
+}
 
 ProcessRun RunProcess(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment, int timeout_ms) {
   QProcess process;
   process.setProcessEnvironment(environment);
+  EndWithTest(process);
   process.start(program, arguments);
   ProcessRun run;
   if (!process.waitForFinished(timeout_ms)) {

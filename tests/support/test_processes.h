@@ -6,7 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace quorvenex::testing {
+
+// Makes the program `process` starts next end with the test: it is killed when the test ends
+// without stopping it (a watchdog's abort, a crash), so that it neither lives on nor keeps the
+// test's output open, for which ctest would wait. With `own_group` it also runs in a process
+// group of its own, so that signals sent to -pid reach what it starts.
+void EndWithTest(QProcess& process, bool own_group = false);
 
 // How a program run to its end went.
 struct ProcessRun {

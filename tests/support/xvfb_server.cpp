@@ -1,5 +1,7 @@
 #include "xvfb_server.h"
 
+#include "test_processes.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QStringList>
@@ -30,6 +32,7 @@ bool XvfbServer::Start(QSize screen, int timeout_ms) {
     return false;
   }
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  EndWithTest(process_);
   // With -displayfd the server takes the first display number that is free, and once it
   // accepts connections writes that number and a line break to the descriptor given, here
   // its standard output.

@@ -18,7 +18,9 @@
 
 #include "real_display.h"
 #include "test_files.h"
+#include "test_processes.h"
 
+using quorvenex::testing::EndWithTest;
 using quorvenex::testing::kExecutableFile;
 using quorvenex::testing::ReadFile;
 using quorvenex::testing::RealDisplay;
@@ -93,6 +95,7 @@ class DesktopE2eTest : public QObject {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(display_->Environment());
     program_->setProcessChannelMode(QProcess::SeparateChannels);
+    EndWithTest(*program_);
     program_->start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
                     QStringList());
     if (!program_->waitForStarted()) {
@@ -146,6 +149,7 @@ class DesktopE2eTest : public QObject {
   QString Probe(const QStringList& arguments) {
     QProcess probe;
     probe.setProcessEnvironment(display_->Environment());
+    EndWithTest(probe);
     probe.start(Python(), QStringList{QStringLiteral(QUORVENEX_ATSPI_PROBE)} + arguments);
     if (!probe.waitForFinished(20000)) probe.kill();
     probe.waitForFinished();
@@ -347,6 +351,7 @@ class DesktopE2eTest : public QObject {
 
     QProcess focus;
     focus.setProcessEnvironment(display_->Environment());
+    EndWithTest(focus);
     focus.start(Python(), {QStringLiteral(QUORVENEX_ATSPI_PROBE), QStringLiteral("focus"), Pid()});
     QVERIFY(WaitFor([&] {
       focus.waitForReadyRead(100);

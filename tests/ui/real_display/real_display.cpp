@@ -1,6 +1,7 @@
 #include "real_display.h"
 
 #include "platform/display/x11_atom.h"
+#include "test_processes.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ void EndGroup(QProcess& process) {
 
 // Starts `process` in a process group of its own, so that EndGroup reaches its children.
 void StartInOwnGroup(QProcess& process, const QString& program, const QStringList& arguments) {
-  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+  EndWithTest(process, true);
   process.start(program, arguments);
 }
 
