@@ -64,7 +64,7 @@ void Check(bool ok, const char* what) {
 
 void Commit(FileSettingsStore& store) {
   const quorvenex::CommitResult result = store.Commit();
-  Check(result.ok, qPrintable(result.Message()));
+  Check(result.ok, qPrintable(result.Message(false)));
 }
 
 void Ours(const Data& first, const Data& second, Times& best) {

@@ -47,10 +47,10 @@ StartupState StartUpToRun(SettingsStore& store, const QString& name) {
   return state;
 }
 
-bool CommitOrReport(SettingsStore& store, DesktopServices& services) {
+bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last) {
   const CommitResult result = store.Commit();
   if (!result.ok) {
-    services.ShowMessage(result.Message(), MessageButtons::kOk, MessageIcon::kNone, QString());
+    services.ShowMessage(result.Message(!last), MessageButtons::kOk, MessageIcon::kNone, QString());
   }
   return result.ok;
 }
@@ -63,7 +63,7 @@ bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupStat
     batch_store::FillMinimizeOnRun(store, minimize_on_run);
   }
   batch_store::SaveBatchList(store, state.batch_list);
-  return CommitOrReport(store, services);
+  return CommitOrReport(store, services, true);
 }
 
 }  // namespace quorvenex

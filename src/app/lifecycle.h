@@ -36,9 +36,10 @@ StartupState StartUp(SettingsStore& store);
 // `run_listed` tells whether one of them is `name`, compared without regard to case.
 StartupState StartUpToRun(SettingsStore& store, const QString& name);
 
-// Commits the store's staged writes; a failure is shown to the user as a notice. Returns
-// whether the commit succeeded.
-bool CommitOrReport(SettingsStore& store, DesktopServices& services);
+// Commits the store's staged writes; a failure is shown to the user as a notice, which says
+// whether the changes are kept for a later commit or, when this is the `last` commit of the
+// process, lost. Returns whether the commit succeeded.
+bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last = false);
 
 // The shutdown sequence's store steps, as one commit: "MinRun" when it differs from what
 // start-up read in `state`, the batch list's recorded changes replayed onto the stored list;

@@ -2,9 +2,17 @@
 
 namespace quorvenex {
 
-QString CommitResult::Message() const {
+QString CommitResult::Message(bool kept) const {
+  if (stored) {
+    return QStringLiteral("The settings were saved to ") + path +
+           QStringLiteral(", but not made safe on the disk:  ") + reason +
+           QStringLiteral(".  A system crash could still undo your changes.");
+  }
   return QStringLiteral("The settings could not be saved to ") + path + QStringLiteral(":  ") +
-         reason + QStringLiteral(".  Your changes since the last save are not stored.");
+         reason +
+         (kept ? QStringLiteral(".  Your changes since the last save are kept and saved again at "
+                                "the next save or when the window closes.")
+               : QStringLiteral(".  Your changes since the last save are lost."));
 }
 
 }  // namespace quorvenex

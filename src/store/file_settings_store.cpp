@@ -327,14 +327,21 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
     }
   }
   FileVersion written;
-  if (const int error = ReplaceFile(target, ini_format::Write(app.view), written); error != 0) {
-    return failure(ErrorText(error));
-  }
+  bool in_place = false;
+  const int error = ReplaceFile(target, ini_format::Write(app.view), written, in_place);
+  if (!in_place) return failure(ErrorText(error));
+  // The new file is in place: its operations are done, whatever failed after the rename, and
+  // are never applied again.
   app.staged.clear();
   app.changed = false;
-  app.version_known = true;
+  app.version_known = written.exists;
   app.version = written;
   app.read_in_full = true;
+  if (error != 0) {
+    CommitResult result = failure(ErrorText(error));
+    result.stored = true;
+    return result;
+  }
   return CommitResult{};
 }
 
@@ -438,7 +445,9 @@ int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArr
 }
 
 int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& bytes,
-                                   FileVersion& version) {
+                                   FileVersion& version, bool& in_place) {
+  in_place = false;
+  version = FileVersion{};
   QByteArray temp_path;
   if (const int error = WriteTemporary(target, bytes, temp_path); error != 0) return error;
   if (fs_->Rename(temp_path, target) != 0) {
@@ -446,8 +455,9 @@ int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& b
     fs_->Unlink(temp_path);
     return error;
   }
+  in_place = true;
   // Taken after the rename, which changes the file's times: so the next reload knows the
-  // file as its own and does not read it again.
+  // file as its own and does not read it again. Unknown, the file is read again.
   struct stat info {};
   if (fs_->Stat(target, &info) != 0) return errno;
   version = VersionOf(info);

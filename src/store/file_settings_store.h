@@ -58,9 +58,9 @@ class FileSettingsStore : public SettingsStore {
   bool RemoveSection(const QString& application, const QString& section) override;
   void Reload() override;
   // Commits every application with staged changes; the first failure is returned. A commit
-  // whose last step, the fsync of the folder, fails has already put the new file in place,
-  // whole, but it might not survive a crash: it is reported as failed and its changes stay
-  // staged, so that the next commit writes them again.
+  // whose step after the rename (the fsync of the folder) fails has already put the new file
+  // in place, whole, but it might not survive a crash: it is reported as failed with
+  // `stored` set, and its operations count as committed, so that none is applied twice.
   CommitResult Commit() override;
   // Looks at the settings folder and file, and at a link's target and its folder: each must
   // belong to the user or root and be writable by nobody else (neither by every user, nor by
@@ -132,7 +132,11 @@ class FileSettingsStore : public SettingsStore {
   // Writes `bytes` to a new temporary file beside `file`, durably; `temp_path` names it.
   int WriteTemporary(const QByteArray& file, const QByteArray& bytes, QByteArray& temp_path);
   int KeepUnreadableCopy(const Application& app, const QByteArray& bytes);
-  int ReplaceFile(const QByteArray& target, const QByteArray& bytes, FileVersion& version);
+  // Replaces `target` with `bytes` atomically and durably; `version` receives the new file's
+  // version (unset when unknown). `in_place` tells whether the rename happened, also when a
+  // later step failed.
+  int ReplaceFile(const QByteArray& target, const QByteArray& bytes, FileVersion& version,
+                  bool& in_place);
   FileVersion VersionOf(const struct stat& info) const;
 
   QString config_home_;

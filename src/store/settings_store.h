@@ -16,9 +16,14 @@ struct CommitResult {
   bool ok = true;
   QString path;
   QString reason;
+  // Set on failure when the new data is in place all the same and only a later step failed
+  // (making it durable): the changes are no longer staged, but a system crash may lose them.
+  bool stored = false;
 
-  // The text shown to the user for a failed commit.
-  QString Message() const;
+  // The text shown to the user for a failed commit. `kept` tells whether a later commit of
+  // this process will save the changes again (a window's save), or none will (the last
+  // commit of a window or of a command-line run).
+  QString Message(bool kept) const;
 };
 
 // Why programs must not be started from a store's values: someone other than the user and
@@ -105,7 +110,9 @@ class SettingsStore {
   // replacement of the stored data. A commit of changes that leave the data as it is writes
   // nothing. A commit waits a few seconds at most for another process's commit to end. On
   // failure the stored data is left as it was and the staged changes are kept, so that a
-  // later commit can still save them.
+  // later commit can still save them; except when the replacement is in place and only a
+  // later step failed (CommitResult::stored): then the changes count as committed, so that
+  // none is ever applied twice.
   virtual CommitResult Commit() = 0;
 
   // Nothing when only the user (or root) can change the values of `application`, so that

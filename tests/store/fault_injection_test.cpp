@@ -23,9 +23,36 @@ namespace {
 
 enum class Step { kOpenTemporary, kWrite, kFsyncFile, kRename, kFsyncFolder, kFlock, kMkdir };
 
+// Appends one item to the batch "Work", as the values stand when it is applied.
+class AppendItem : public quorvenex::SettingsEdit {
+ public:
+  explicit AppendItem(QString item) : item_(std::move(item)) {}
+  void ApplyTo(quorvenex::SettingsValues& values) const override {
+    const QString section = QStringLiteral("Work");
+    const int count =
+        values.Read(section, QStringLiteral("NumItems")).value_or(QString()).toInt() + 1;
+    values.Write(section, QStringLiteral("NumItems"), QString::number(count));
+    values.Write(section, QStringLiteral("Item") + QString::number(count), item_);
+  }
+
+ private:
+  QString item_;
+};
+
+QStringList Items(FileSettingsStore& store) {
+  const QString section = QStringLiteral("Work");
+  QStringList items;
+  const int count = store.ReadValue(kApp, section, QStringLiteral("NumItems"), {}).toInt();
+  for (int n = 1; n <= count; ++n) {
+    items.append(store.ReadValue(kApp, section, QStringLiteral("Item") + QString::number(n), {}));
+  }
+  return items;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Call)
 
 class FaultInjectionTest : public QObject, private StoreTestFolder {
   Q_OBJECT
@@ -106,8 +133,9 @@ class FaultInjectionTest : public QObject, private StoreTestFolder {
     const QString reason = QString::fromLocal8Bit(std::strerror(error));
     QCOMPARE(failed.path, FilePath());
     QCOMPARE(failed.reason, reason);
-    const QString message = failed.Message();
+    const QString message = failed.Message(false);
     QVERIFY2(message.contains(FilePath()) && message.contains(reason), qPrintable(message));
+    QCOMPARE(failed.stored, step == Step::kFsyncFolder);
 
     const QByteArray after_failure = FileBytes();
     if (step != Step::kFsyncFolder) QCOMPARE(after_failure, before);
@@ -117,9 +145,14 @@ class FaultInjectionTest : public QObject, private StoreTestFolder {
     QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Mine"), {}), QStringLiteral("new"));
 
     fs.ClearFaults();
+    const int renames = fs.Calls(Call::kRename);
     Commit(store);
-    // The failed sync of the folder came after the rename: the new file was already whole.
-    if (step == Step::kFsyncFolder) QCOMPARE(after_failure, FileBytes());
+    // The failed sync of the folder came after the rename: the new file was already whole,
+    // and the commit was done.
+    if (step == Step::kFsyncFolder) {
+      QCOMPARE(after_failure, FileBytes());
+      QCOMPARE(fs.Calls(Call::kRename), renames);
+    }
     FileSettingsStore fresh(Home());
     if (step != Step::kMkdir) {
       QCOMPARE(fresh.ReadValue(kApp, kProgram, QStringLiteral("Keep"), {}), QStringLiteral("old"));
@@ -128,6 +161,55 @@ class FaultInjectionTest : public QObject, private StoreTestFolder {
     QCOMPARE(fresh.ReadValue(kApp, QStringLiteral("Gone"), QStringLiteral("Item1"),
                              QStringLiteral("removed")),
              QStringLiteral("removed"));
+  }
+
+  // An operation that is not idempotent (an item appended) is applied exactly once, whichever
+  // step of its commit fails: before the rename it is kept and written by the next commit,
+  // after it the commit is done.
+  void appendIsAppliedOnceWhateverFails_data() {
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("stored");
+    const QByteArray folder = QByteArray("/") + kApp.toUtf8();
+    QTest::newRow("write") << Call::kWrite << EIO << QByteArray(".tmp-") << false;
+    QTest::newRow("rename") << Call::kRename << EIO << QByteArray() << false;
+    QTest::newRow("folder open EACCES") << Call::kOpen << EACCES << folder << true;
+    QTest::newRow("folder fsync EIO") << Call::kFsync << EIO << folder << true;
+    QTest::newRow("stat after rename") << Call::kStat << EIO << QByteArray("settings.ini") << true;
+  }
+
+  void appendIsAppliedOnceWhateverFails() {
+    QFETCH(Call, call);
+    QFETCH(int, error);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, stored);
+
+    FaultyFileSystem fs;
+    FileSettingsStore store(Home(), &fs);
+    store.StageEdit(kApp, std::make_shared<AppendItem>(QStringLiteral("/bin/true")));
+    Commit(store);
+    store.StageEdit(kApp, std::make_shared<AppendItem>(QStringLiteral("/bin/echo")));
+    // A row that is `stored` fails its call only once the new file has been renamed into place.
+    const int renames = fs.Calls(Call::kRename);
+    const QByteArray part = path;
+    fs.Fail(
+        call, error,
+        [&fs, renames, stored, part](const QByteArray& p) {
+          return p.contains(part) && (!stored || fs.Calls(Call::kRename) > renames);
+        },
+        -1);
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.stored, stored);
+    fs.ClearFaults();
+    Commit(store);
+    Commit(store);
+    store.StageEdit(kApp, std::make_shared<AppendItem>(QStringLiteral("/bin/ls")));
+    Commit(store);
+    FileSettingsStore fresh(Home());
+    QCOMPARE(Items(fresh), (QStringList{QStringLiteral("/bin/true"), QStringLiteral("/bin/echo"),
+                                        QStringLiteral("/bin/ls")}));
   }
 
   // Clearing away stale temporary files is tidying: when the folder cannot be listed the

@@ -588,7 +588,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QVERIFY(!failed.ok);
     QCOMPARE(failed.path, FilePath());
     QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kReadOnlyReason));
-    QVERIFY2(failed.Message().contains(QStringLiteral("read-only")), qPrintable(failed.Message()));
+    QVERIFY2(failed.Message(false).contains(QStringLiteral("read-only")), qPrintable(failed.Message(false)));
     QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
     QCOMPARE(ModeOf(FilePath()), mode_t{0400});
 
@@ -709,7 +709,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     store.WriteValue(kApp, kProgram, QStringLiteral("MinRun"), QStringLiteral("1"));
     const CommitResult result = store.Commit();
     ::umask(old_mask);
-    QVERIFY2(result.ok, qPrintable(result.Message()));
+    QVERIFY2(result.ok, qPrintable(result.Message(false)));
     QCOMPARE(ModeOf(temp_->filePath(QStringLiteral("a"))), mode_t{0700});
     QCOMPARE(ModeOf(home), mode_t{0700});
     QCOMPARE(ModeOf(home + QStringLiteral("/Quorvenex")), mode_t{0700});

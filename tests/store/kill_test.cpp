@@ -191,7 +191,7 @@ class KillTest : public QObject, private StoreTestFolder {
       }
     }
     const CommitResult result = store.Commit();
-    QVERIFY2(result.ok, qPrintable(result.Message()));
+    QVERIFY2(result.ok, qPrintable(result.Message(false)));
     QCOMPARE(WholeGeneration(kSections, kKeys), announced.started + 1);
     QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
   }
@@ -271,7 +271,7 @@ class KillTest : public QObject, private StoreTestFolder {
     QVERIFY(!failed.ok);
     QCOMPARE(failed.path, FilePath());
     QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kLockedReason));
-    QVERIFY2(failed.Message().contains(QStringLiteral("locked")), qPrintable(failed.Message()));
+    QVERIFY2(failed.Message(false).contains(QStringLiteral("locked")), qPrintable(failed.Message(false)));
     QVERIFY2(waited >= FileSettingsStore::kLockWait.count() - 100 &&
                  waited < FileSettingsStore::kLockWait.count() + 3000,
              qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
@@ -281,7 +281,7 @@ class KillTest : public QObject, private StoreTestFolder {
     holder.kill();
     QVERIFY(holder.waitForFinished(10000));
     const CommitResult retried = store.Commit();
-    QVERIFY2(retried.ok, qPrintable(retried.Message()));
+    QVERIFY2(retried.ok, qPrintable(retried.Message(false)));
     QCOMPARE(FileSettingsStore(Home()).ReadValue(kApp, QStringLiteral("Live"),
                                                  QStringLiteral("Key"), {}),
              QStringLiteral("saved"));
@@ -317,7 +317,7 @@ class KillTest : public QObject, private StoreTestFolder {
       FileSettingsStore store(Home());
       store.WriteValue(kApp, QStringLiteral("Part1"), QStringLiteral("Item1"), QStringLiteral("1"));
       const CommitResult result = store.Commit();
-      QVERIFY2(result.ok, qPrintable(result.Message()));
+      QVERIFY2(result.ok, qPrintable(result.Message(false)));
     }
     QCOMPARE(copies().size(), 1);
     QFile kept(Folder() + u'/' + copies().first());

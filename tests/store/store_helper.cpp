@@ -64,7 +64,7 @@ class StallingFileSystem : public quorvenex::PosixFileSystem {
 
 bool Committed(quorvenex::FileSettingsStore& store) {
   const quorvenex::CommitResult result = store.Commit();
-  if (!result.ok) std::fprintf(stderr, "%s\n", qPrintable(result.Message()));
+  if (!result.ok) std::fprintf(stderr, "%s\n", qPrintable(result.Message(false)));
   return result.ok;
 }
 

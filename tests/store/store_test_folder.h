@@ -47,7 +47,7 @@ class StoreTestFolder {
   // Commits `store`; a failed commit fails the test with the store's message.
   static void Commit(FileSettingsStore& store) {
     const CommitResult result = store.Commit();
-    QVERIFY2(result.ok, qPrintable(result.Message()));
+    QVERIFY2(result.ok, qPrintable(result.Message(false)));
   }
 
   std::unique_ptr<QTemporaryDir> temp_;

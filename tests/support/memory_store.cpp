@@ -13,7 +13,7 @@ const QString kApp = QString::fromLatin1(batch_store::kApplication);
 
 void CommitOrWarn(FileSettingsStore& store) {
   const CommitResult result = store.Commit();
-  if (!result.ok) qWarning("seeding failed: %s", qPrintable(result.Message()));
+  if (!result.ok) qWarning("seeding failed: %s", qPrintable(result.Message(false)));
 }
 
 }  // namespace
