@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,65 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The error of a read or a commit refused because the file is no regular file (a FIFO, a
+// device, a socket): one that no system call reports.
+constexpr int kNotRegular = -1;
+
+QString ErrorText(int error) {
+  if (error == kNotRegular) return QStringLiteral("It is not a regular file");
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The access control list of a file or folder, as Linux stores it in this attribute: a
+// 4-byte version (2), then 8-byte entries of tag (16 bits), permissions (16 bits) and id
+// (32 bits), little-endian.
+constexpr char kAclAttribute[] = "system.posix_acl_access";
+constexpr uint32_t kAclVersion = 2;
+constexpr uint16_t kAclUser = 0x02;
+constexpr uint16_t kAclGroupObject = 0x04;
+constexpr uint16_t kAclGroup = 0x08;
+constexpr uint16_t kAclMask = 0x10;
+constexpr uint16_t kAclWrite = 0x02;
+
+uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+  }
+  return value;
+}
+
+// Who besides the owner an access control list lets write, as its mask allows.
+struct AclWriters {
+  bool valid = true;
+  bool owning_group = false;
+  std::vector<uid_t> users;
+  std::vector<gid_t> groups;
+};
+
+AclWriters ParseAcl(const QByteArray& acl) {
+  AclWriters writers;
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || LittleEndian(acl, 0, 4) != kAclVersion) {
+    writers.valid = false;
+    return writers;
+  }
+  bool mask_writes = true;  // a list without a mask has no named entries
+  for (qsizetype at = 4; at < acl.size(); at += 8) {
+    if (LittleEndian(acl, at, 2) == kAclMask) {
+      mask_writes = (LittleEndian(acl, at + 2, 2) & kAclWrite) != 0;
+    }
+  }
+  for (qsizetype at = 4; at < acl.size(); at += 8) {
+    const uint32_t tag = LittleEndian(acl, at, 2);
+    const bool writes = mask_writes && (LittleEndian(acl, at + 2, 2) & kAclWrite) != 0;
+    const uint32_t id = LittleEndian(acl, at + 4, 4);
+    if (!writes) continue;
+    if (tag == kAclGroupObject) writers.owning_group = true;
+    if (tag == kAclUser) writers.users.push_back(static_cast<uid_t>(id));
+    if (tag == kAclGroup) writers.groups.push_back(static_cast<gid_t>(id));
+  }
+  return writers;
+}
 
 // Temporary files are named <file>.tmp-<pid>-<base-36 number>.
 constexpr char kTemporaryInfix[] = ".tmp-";
@@ -55,6 +116,11 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 QByteArray FolderOf(const QByteArray& path) { return path.first(path.lastIndexOf('/')); }
+// The folder that holds `path`, "/" for a path right below the root, `path` for the root.
+QByteArray ParentOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash > 0 ? path.first(slash) : QByteArray("/");
+}
 QByteArray NameOf(const QByteArray& path) { return path.sliced(path.lastIndexOf('/') + 1); }
 
 // Holds a descriptor and closes it on every path out.
@@ -208,14 +274,33 @@ FileSettingsStore::FileVersion FileSettingsStore::VersionOf(const struct stat& i
   return version;
 }
 
-int FileSettingsStore::ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version) {
+int FileSettingsStore::OpenRegular(const QByteArray& path, int& fd, struct stat& info) {
+  fd = -1;
+  // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
+  // may act on it.
+  if (fs_->Stat(path, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return kNotRegular;
+  fd = fs_->Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  // What was opened may have been swapped in after the look.
+  int error = 0;
+  if (fs_->Fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+  }
+  if (error != 0) {
+    fs_->Close(fd);
+    fd = -1;
+  }
+  return error;
+}
+
+int FileSettingsStore::ReadOpen(int fd, const struct stat& info, QByteArray& bytes,
+                                FileVersion& version) {
   bytes.clear();
   version = FileVersion{};
-  Descriptor file(*fs_, fs_->Open(path, O_RDONLY | O_CLOEXEC, 0));
-  if (file.get() < 0) return errno == ENOENT ? 0 : errno;
-  struct stat info {};
-  if (fs_->Fstat(file.get(), &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
   if (info.st_size > IniDocument::kMaxBytes) return EFBIG;
   // Read straight into place; a file that grows meanwhile is read to its new end.
   qsizetype filled = 0;
@@ -223,15 +308,30 @@ int FileSettingsStore::ReadFile(const QByteArray& path, QByteArray& bytes, FileV
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
     const ssize_t n =
-        fs_->Read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        fs_->Read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
     if (n < 0) return errno;
     if (n == 0) break;
     filled += n;
-    if (filled > IniDocument::kMaxBytes) return EFBIG;
+    if (filled > IniDocument::kMaxBytes) {
+      bytes.clear();
+      return EFBIG;
+    }
   }
   bytes.truncate(filled);
   version = VersionOf(info);
   return 0;
+}
+
+int FileSettingsStore::ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version) {
+  bytes.clear();
+  version = FileVersion{};
+  int fd = -1;
+  struct stat info {};
+  if (const int error = OpenRegular(path, fd, info); error != 0) {
+    return error == ENOENT ? 0 : error;
+  }
+  Descriptor file(*fs_, fd);
+  return ReadOpen(file.get(), info, bytes, version);
 }
 
 bool FileSettingsStore::Unchanged(const Application& app) {
@@ -248,6 +348,12 @@ int FileSettingsStore::Refresh(Application& app, bool force, QByteArray* bytes_o
   const int error = ReadFile(app.file_path, bytes, version);
   if (error != 0) bytes.clear();
   if (bytes_out) *bytes_out = bytes;  // shares the bytes with the view
+  Adopt(app, std::move(bytes), version, error);
+  return error;
+}
+
+void FileSettingsStore::Adopt(Application& app, QByteArray bytes, const FileVersion& version,
+                              int error) {
   ini_format::ParseResult parsed = ini_format::Parse(std::move(bytes));
   app.view = std::move(parsed.document);
   app.changed = false;
@@ -257,7 +363,6 @@ int FileSettingsStore::Refresh(Application& app, bool force, QByteArray* bytes_o
   app.version_known = error == 0;
   app.version = version;
   app.read_in_full = error != 0 || parsed.read_in_full;
-  return error;
 }
 
 CommitResult FileSettingsStore::Commit() {
@@ -292,16 +397,27 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
     return failure(ErrorText(error));
   }
 
-  Descriptor lock(*fs_,
-                  fs_->Open(app.file_path + ".lock", O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
-  if (lock.get() < 0) return failure(ErrorText(errno));
-  if (const int error = Lock(lock.get()); error != 0) {
-    return failure(error == EWOULDBLOCK ? QString::fromLatin1(kLockedReason) : ErrorText(error));
-  }
-  // Closing the descriptor releases the lock, also when the process dies.
+  // The lock lies beside the file that is written, so that settings paths that link to one
+  // file share one lock. The link is followed again once the lock is held: when it changed
+  // meanwhile, the lock of the new target is taken instead.
   QByteArray target;
-  if (const int error = FollowLinks(app.file_path, target); error != 0) {
-    return failure(ErrorText(error));
+  std::optional<Descriptor> lock;
+  for (int attempt = 0;; ++attempt) {
+    if (const int error = FollowLinks(app.file_path, target); error != 0) {
+      return failure(ErrorText(error));
+    }
+    lock.emplace(*fs_,
+                 fs_->Open(target + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+    if (lock->get() < 0) return failure(ErrorText(errno));
+    if (const int error = Lock(lock->get()); error != 0) {
+      return failure(error == EWOULDBLOCK ? QString::fromLatin1(kLockedReason) : ErrorText(error));
+    }
+    // Closing the descriptor releases the lock, also when the process dies.
+    QByteArray now;
+    if (const int error = FollowLinks(app.file_path, now); error != 0) {
+      return failure(ErrorText(error));
+    }
+    if (now == target || attempt >= kMaxLinks) break;
   }
   RemoveStaleTemporaries(app.file_path);
   if (target != app.file_path) RemoveStaleTemporaries(target);
@@ -317,10 +433,13 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   }
   struct stat info {};
   if (fs_->Stat(target, &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return failure(ErrorText(kNotRegular));
     if ((info.st_mode & S_IWUSR) == 0) return failure(QString::fromLatin1(kReadOnlyReason));
   } else if (errno != ENOENT) {
     return failure(ErrorText(errno));
   }
+  // Nothing is written where others could change it: the values would not be the user's.
+  if (const auto issue = Examine(app, target, false)) return failure(issue->reason);
   if (!app.read_in_full) {
     if (const int error = KeepUnreadableCopy(app, old_bytes); error != 0) {
       return failure(ErrorText(error));
@@ -469,47 +588,114 @@ int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& b
   return folder.Close();
 }
 
-std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& application) {
-  const Application& app = Get(application);
-  QByteArray target;
-  if (FollowLinks(app.file_path, target) != 0) target = app.file_path;
-  struct Place {
-    QByteArray path;
-    QString what;
+QString FileSettingsStore::Problem(const struct stat& info, const QByteArray* acl, bool above) {
+  const uid_t user = fs_->EffectiveUser();
+  if (info.st_uid != user && info.st_uid != 0) return QStringLiteral("belongs to another user");
+  // In a folder with the sticky bit others may add entries but replace none of ours.
+  if (above && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) return {};
+  if ((info.st_mode & S_IWOTH) != 0) return QStringLiteral("can be changed by every user");
+  bool group_writes = (info.st_mode & S_IWGRP) != 0;
+  if (acl != nullptr) {
+    // With an access control list the group bits of the mode are its mask.
+    const AclWriters writers = ParseAcl(*acl);
+    if (!writers.valid) return QStringLiteral("has an access control list that cannot be read");
+    for (const uid_t other : writers.users) {
+      if (other != user && other != 0) {
+        return QStringLiteral("can be changed by another user through its access control list");
+      }
+    }
+    for (const gid_t group : writers.groups) {
+      if (fs_->GroupHasOtherMembers(group, user)) {
+        return QStringLiteral(
+            "can be changed by the members of another group through its access control list");
+      }
+    }
+    group_writes = writers.owning_group;
+  }
+  if (group_writes && fs_->GroupHasOtherMembers(info.st_gid, user)) {
+    return QStringLiteral("can be changed by other members of its group");
+  }
+  return {};
+}
+
+std::optional<QString> FileSettingsStore::FolderProblem(const QByteArray& folder,
+                                                        const QString& what,
+                                                        QSet<QByteArray>& seen) {
+  QByteArray home = fs_->HomeFolder();
+  while (home.size() > 1 && home.endsWith('/')) home.chop(1);
+  QByteArray path = QFile::encodeName(QDir::cleanPath(QFile::decodeName(folder)));
+  const bool in_home = home.size() > 1 && path.startsWith(home + '/');
+  QString name = what;
+  for (bool above = false;; above = true) {
+    if (!seen.contains(path)) {
+      seen.insert(path);
+      struct stat info {};
+      if (fs_->Stat(above ? path : folder, &info) == 0) {  // nothing there to distrust
+        QByteArray acl;
+        const bool has_acl = fs_->Getxattr(above ? path : folder, kAclAttribute, acl) == 0;
+        const QString problem = Problem(info, has_acl ? &acl : nullptr, above);
+        if (!problem.isEmpty()) return name + u' ' + problem;
+      }
+    }
+    if (path == "/" || (in_home && path == home)) return std::nullopt;
+    path = ParentOf(path);
+    name = QStringLiteral("the folder ") + QFile::decodeName(path) + QStringLiteral(" above it");
+  }
+}
+
+std::optional<TrustIssue> FileSettingsStore::Examine(Application& app, const QByteArray& target,
+                                                     bool read) {
+  const auto issue = [&app](const QString& reason) {
+    return TrustIssue{QFile::decodeName(app.file_path), reason};
   };
-  std::vector<Place> places{
-      {app.folder_path, QStringLiteral("its folder ") + QFile::decodeName(app.folder_path)}};
-  if (target == app.file_path) {
-    places.push_back({target, QStringLiteral("it")});
-  } else {
-    // Named as the user would write them: a relative link leaves ".." in the path.
-    const auto shown = [](const QByteArray& path) {
-      return QDir::cleanPath(QFile::decodeName(path));
-    };
-    places.push_back(
-        {target, QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")});
-    if (FolderOf(target) != app.folder_path) {
-      places.push_back({FolderOf(target), QStringLiteral("the folder of that file, ") +
-                                              shown(FolderOf(target)) + QStringLiteral(",")});
+  // Named as the user would write them: a relative link leaves ".." in the path.
+  const auto shown = [](const QByteArray& path) {
+    return QDir::cleanPath(QFile::decodeName(path));
+  };
+  QSet<QByteArray> seen;
+  if (auto problem =
+          FolderProblem(app.folder_path,
+                        QStringLiteral("its folder ") + QFile::decodeName(app.folder_path), seen)) {
+    return issue(*problem);
+  }
+  const bool linked = target != app.file_path;
+  if (linked && FolderOf(target) != app.folder_path) {
+    if (auto problem = FolderProblem(FolderOf(target),
+                                     QStringLiteral("the folder of that file, ") +
+                                         shown(FolderOf(target)) + QStringLiteral(","),
+                                     seen)) {
+      return issue(*problem);
     }
   }
-  const uid_t user = fs_->EffectiveUser();
-  for (const Place& place : places) {
-    struct stat info {};
-    if (fs_->Stat(place.path, &info) != 0) continue;  // nothing there to distrust
-    QString problem;
-    if (info.st_uid != user && info.st_uid != 0) {
-      problem = QStringLiteral("belongs to another user");
-    } else if ((info.st_mode & S_IWOTH) != 0) {
-      problem = QStringLiteral("can be changed by every user");
-    } else if ((info.st_mode & S_IWGRP) != 0 && fs_->GroupHasOtherMembers(info.st_gid, user)) {
-      problem = QStringLiteral("can be changed by other members of its group");
-    }
-    if (!problem.isEmpty()) {
-      return TrustIssue{QFile::decodeName(app.file_path), place.what + u' ' + problem};
-    }
+  // The file is judged, and read, through one descriptor: nothing can be swapped in between.
+  const QString what =
+      linked ? QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")
+             : QStringLiteral("it");
+  int fd = -1;
+  struct stat info {};
+  const int error = OpenRegular(target, fd, info);
+  if (error == kNotRegular) return issue(what + QStringLiteral(" is not a regular file"));
+  if (error != 0) return std::nullopt;  // nothing there, or nothing that can be read
+  Descriptor file(*fs_, fd);
+  QByteArray acl;
+  const bool has_acl = fs_->Fgetxattr(file.get(), kAclAttribute, acl) == 0;
+  if (const QString problem = Problem(info, has_acl ? &acl : nullptr, false); !problem.isEmpty()) {
+    return issue(what + u' ' + problem);
+  }
+  if (read && !(app.version_known && VersionOf(info) == app.version)) {
+    QByteArray bytes;
+    FileVersion version;
+    const int read_error = ReadOpen(file.get(), info, bytes, version);
+    Adopt(app, read_error == 0 ? std::move(bytes) : QByteArray(), version, read_error);
   }
   return std::nullopt;
+}
+
+std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& application) {
+  Application& app = Get(application);
+  QByteArray target;
+  if (FollowLinks(app.file_path, target) != 0) target = app.file_path;
+  return Examine(app, target, true);
 }
 
 }  // namespace quorvenex

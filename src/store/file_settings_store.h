@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -62,9 +63,13 @@ class FileSettingsStore : public SettingsStore {
   // in place, whole, but it might not survive a crash: it is reported as failed with
   // `stored` set, and its operations count as committed, so that none is applied twice.
   CommitResult Commit() override;
-  // Looks at the settings folder and file, and at a link's target and its folder: each must
-  // belong to the user or root and be writable by nobody else (neither by every user, nor by
-  // a group that has other members).
+  // Looks at the settings folder and file, at a link's target and its folder, and at every
+  // folder above each up to the home folder (or the root): each must belong to the user or
+  // root and be writable by nobody else (neither by every user, nor by a group that has
+  // other members, nor by a user or group its access control list names); a folder above
+  // may be writable by others when its sticky bit is set. The file must be a regular file,
+  // and is read again, through the descriptor that was checked, when it changed since the
+  // last read. A commit writes nothing to a store this refuses.
   std::optional<TrustIssue> CheckTrust(const QString& application) override;
 
  private:
@@ -127,7 +132,27 @@ class FileSettingsStore : public SettingsStore {
   // the lock creates one, so while the lock is held every one there is stale.
   void RemoveStaleTemporaries(const QByteArray& file);
   int CreateFolder(const QByteArray& path);
+  // Sets the view to `bytes` as read in `version` (`error`: the errno of a failed read) with
+  // the staged operations on top.
+  void Adopt(Application& app, QByteArray bytes, const FileVersion& version, int error);
+  // Opens `path` for reading when it is a regular file, links followed; `info` describes
+  // what was opened. ENOENT when nothing is there; EISDIR or kNotRegular (a FIFO, a device),
+  // without opening it, for anything else.
+  int OpenRegular(const QByteArray& path, int& fd, struct stat& info);
+  // Reads all of the file open as `fd`, described by `info`; EFBIG past IniDocument::kMaxBytes.
+  int ReadOpen(int fd, const struct stat& info, QByteArray& bytes, FileVersion& version);
+  // ReadFile with OpenRegular and ReadOpen; a missing file reads as empty.
   int ReadFile(const QByteArray& path, QByteArray& bytes, FileVersion& version);
+  // Why others could change a file or folder with `info` and access control list `acl`
+  // (null when it has none), or empty; `above`: a folder above the store's.
+  QString Problem(const struct stat& info, const QByteArray* acl, bool above);
+  // The first problem of `folder` (named `what`) or of a folder above it, skipping those in
+  // `seen` and adding the others.
+  std::optional<QString> FolderProblem(const QByteArray& folder, const QString& what,
+                                       QSet<QByteArray>& seen);
+  // The trust check of CheckTrust for the store written to `target`; with `read`, the file
+  // checked is read into the view when it changed.
+  std::optional<TrustIssue> Examine(Application& app, const QByteArray& target, bool read);
   int WriteWhole(int fd, const QByteArray& bytes);
   // Writes `bytes` to a new temporary file beside `file`, durably; `temp_path` names it.
   int WriteTemporary(const QByteArray& file, const QByteArray& bytes, QByteArray& temp_path);

@@ -49,11 +49,20 @@ class FileSystem {
   // no link.
   virtual int ReadLink(const QByteArray& path, QByteArray& target) = 0;
 
+  // fgetxattr(2) and getxattr(2) (links followed): sets `value` to the extended attribute
+  // `name` of an open file or of what `path` names; ENODATA when it has none, ENOTSUP when
+  // its file system keeps none.
+  virtual int Fgetxattr(int fd, const char* name, QByteArray& value) = 0;
+  virtual int Getxattr(const QByteArray& path, const char* name, QByteArray& value) = 0;
+
   // geteuid(2): the user the store acts for.
   virtual uid_t EffectiveUser() = 0;
   // Whether a user other than `user` belongs to `group`, as a supplementary or primary group
   // (from the group and password databases).
   virtual bool GroupHasOtherMembers(gid_t group, uid_t user) = 0;
+  // The user's home folder: $HOME when it is an absolute path, else the one in the password
+  // database; empty when neither is known.
+  virtual QByteArray HomeFolder() = 0;
 };
 
 }  // namespace quorvenex

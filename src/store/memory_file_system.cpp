@@ -28,7 +28,8 @@ struct MemoryFileSystem::Node {
   ino_t inode = 0;
   timespec modified{};
   timespec changed{};
-  QByteArray data;  // a file's bytes, or a link's target
+  QByteArray data;                              // a file's bytes, or a link's target
+  std::map<QByteArray, QByteArray> attributes;  // extended attributes by name
   std::map<QByteArray, NodePtr> children;
   int lock_holder = 0;  // the descriptor holding the flock, or 0
 };
@@ -154,6 +155,33 @@ bool MemoryFileSystem::SetMode(const QByteArray& path, mode_t mode) {
   if (!node) return false;
   node->mode = (node->mode & S_IFMT) | (mode & 07777);
   return true;
+}
+
+bool MemoryFileSystem::SetXattr(const QByteArray& path, const QByteArray& name,
+                                const QByteArray& value) {
+  const NodePtr node = Resolve(path, true);
+  if (!node) return false;
+  node->attributes[name] = value;
+  Touch(*node);
+  return true;
+}
+
+int MemoryFileSystem::Fgetxattr(int fd, const char* name, QByteArray& value) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return Fail(EBADF);
+  const auto found = it->second.node->attributes.find(QByteArray(name));
+  if (found == it->second.node->attributes.end()) return Fail(ENODATA);
+  value = found->second;
+  return 0;
+}
+
+int MemoryFileSystem::Getxattr(const QByteArray& path, const char* name, QByteArray& value) {
+  const NodePtr node = Resolve(path, true);
+  if (!node) return -1;
+  const auto found = node->attributes.find(QByteArray(name));
+  if (found == node->attributes.end()) return Fail(ENODATA);
+  value = found->second;
+  return 0;
 }
 
 int MemoryFileSystem::Open(const QByteArray& path, int flags, mode_t mode) {

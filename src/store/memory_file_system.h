@@ -32,6 +32,8 @@ class MemoryFileSystem : public FileSystem {
   // Changes the owner and the permission bits of what `path` names, links followed.
   bool SetOwner(const QByteArray& path, uid_t user, gid_t group);
   bool SetMode(const QByteArray& path, mode_t mode);
+  // Sets the extended attribute `name` of what `path` names, links followed.
+  bool SetXattr(const QByteArray& path, const QByteArray& name, const QByteArray& value);
 
   // The groups that GroupHasOtherMembers answers yes for.
   void SetSharedGroups(QSet<gid_t> groups) { shared_groups_ = std::move(groups); }
@@ -53,8 +55,11 @@ class MemoryFileSystem : public FileSystem {
   int Flock(int fd, int operation) override;
   int ListFolder(const QByteArray& path, QList<QByteArray>& names) override;
   int ReadLink(const QByteArray& path, QByteArray& target) override;
+  int Fgetxattr(int fd, const char* name, QByteArray& value) override;
+  int Getxattr(const QByteArray& path, const char* name, QByteArray& value) override;
   uid_t EffectiveUser() override { return user_; }
   bool GroupHasOtherMembers(gid_t group, uid_t) override { return shared_groups_.contains(group); }
+  QByteArray HomeFolder() override { return "/home/user"; }
 
  private:
   struct Node;

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorvenex {
@@ -18,6 +19,23 @@ auto RetryOnSignal(Call call) {
   for (;;) {
     const auto result = call();
     if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+// Reads an extended attribute with `get(buffer, size)`, growing the buffer while the value
+// grows between the call that sizes it and the one that reads it.
+template <typename Get>
+int ReadAttribute(QByteArray& value, Get get) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return -1;
+    value.resize(size);
+    const ssize_t n = get(value.data(), static_cast<size_t>(size));
+    if (n >= 0) {
+      value.truncate(n);
+      return 0;
+    }
+    if (errno != ERANGE) return -1;
   }
 }
 
@@ -97,7 +115,31 @@ int PosixFileSystem::ReadLink(const QByteArray& path, QByteArray& target) {
   }
 }
 
+int PosixFileSystem::Fgetxattr(int fd, const char* name, QByteArray& value) {
+  return ReadAttribute(value, [&](void* buffer, size_t size) {
+    return RetryOnSignal([&] { return ::fgetxattr(fd, name, buffer, size); });
+  });
+}
+
+int PosixFileSystem::Getxattr(const QByteArray& path, const char* name, QByteArray& value) {
+  return ReadAttribute(value, [&](void* buffer, size_t size) {
+    return RetryOnSignal([&] { return ::getxattr(path.constData(), name, buffer, size); });
+  });
+}
+
 uid_t PosixFileSystem::EffectiveUser() { return ::geteuid(); }
+
+QByteArray PosixFileSystem::HomeFolder() {
+  const QByteArray home = qgetenv("HOME");
+  if (home.startsWith('/')) return home;
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return found != nullptr && found->pw_dir != nullptr ? QByteArray(found->pw_dir) : QByteArray();
+}
 
 bool PosixFileSystem::GroupHasOtherMembers(gid_t group, uid_t user) {
   std::vector<char> buffer(16384);

@@ -20,8 +20,11 @@ class PosixFileSystem : public FileSystem {
   int Flock(int fd, int operation) override;
   int ListFolder(const QByteArray& path, QList<QByteArray>& names) override;
   int ReadLink(const QByteArray& path, QByteArray& target) override;
+  int Fgetxattr(int fd, const char* name, QByteArray& value) override;
+  int Getxattr(const QByteArray& path, const char* name, QByteArray& value) override;
   uid_t EffectiveUser() override;
   bool GroupHasOtherMembers(gid_t group, uid_t user) override;
+  QByteArray HomeFolder() override;
 };
 
 }  // namespace quorvenex

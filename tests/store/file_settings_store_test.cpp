@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -588,7 +590,8 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QVERIFY(!failed.ok);
     QCOMPARE(failed.path, FilePath());
     QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kReadOnlyReason));
-    QVERIFY2(failed.Message(false).contains(QStringLiteral("read-only")), qPrintable(failed.Message(false)));
+    QVERIFY2(failed.Message(false).contains(QStringLiteral("read-only")),
+             qPrintable(failed.Message(false)));
     QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
     QCOMPARE(ModeOf(FilePath()), mode_t{0400});
 
@@ -640,9 +643,10 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), target_exists ? QByteArray("[Program]\nKeep=old\nMine=a\n")
                                               : QByteArray("[Program]\nMine=a\n"));
-    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    // The lock lies beside the file written, where every link to it finds it.
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini"}));
     QCOMPARE(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-             QStringList({"quorvenex.ini", "second-link"}));
+             QStringList({"quorvenex.ini", "quorvenex.ini.lock", "second-link"}));
     // The next reload knows the written file as its own.
     FaultyFileSystem fs;
     FileSettingsStore again(Home(), &fs);
@@ -650,6 +654,38 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     const int opens = fs.Calls(Call::kOpen);
     again.Reload();
     QCOMPARE(fs.Calls(Call::kOpen), opens);
+  }
+
+  // Two settings paths that link to one file (a shared dotfile) share its lock: a commit
+  // through one waits while the other holds it.
+  void linksToOneFileShareTheLock() {
+    const QString dotfiles = temp_->filePath(QStringLiteral("dotfiles"));
+    const QString second_home = temp_->filePath(QStringLiteral("second"));
+    QVERIFY(QDir().mkpath(dotfiles));
+    QVERIFY(QDir().mkpath(Folder()));
+    QVERIFY(QDir().mkpath(second_home + u'/' + kApp));
+    const QString target = dotfiles + QStringLiteral("/quorvenex.ini");
+    QVERIFY(QFile::link(target, FilePath()));
+    QVERIFY(QFile::link(target, second_home + u'/' + kApp + QStringLiteral("/settings.ini")));
+
+    FileSettingsStore second(second_home);
+    second.WriteValue(kApp, kProgram, QStringLiteral("Second"), QStringLiteral("b"));
+    Commit(second);
+    // The second store's commit took this lock; holding it here stands for a commit of it
+    // that is under way.
+    const int holder =
+        ::open(QFile::encodeName(target + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QVERIFY(::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    FileSettingsStore first(Home());
+    first.WriteValue(kApp, kProgram, QStringLiteral("First"), QStringLiteral("a"));
+    const CommitResult failed = first.Commit();
+    QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kLockedReason));
+    ::close(holder);
+    Commit(first);
+    auto fresh = Fresh();
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("First"), {}), QStringLiteral("a"));
+    QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Second"), {}), QStringLiteral("b"));
   }
 
   void symbolicLinkLoopIsReported() {

@@ -271,7 +271,8 @@ class KillTest : public QObject, private StoreTestFolder {
     QVERIFY(!failed.ok);
     QCOMPARE(failed.path, FilePath());
     QCOMPARE(failed.reason, QString::fromLatin1(FileSettingsStore::kLockedReason));
-    QVERIFY2(failed.Message(false).contains(QStringLiteral("locked")), qPrintable(failed.Message(false)));
+    QVERIFY2(failed.Message(false).contains(QStringLiteral("locked")),
+             qPrintable(failed.Message(false)));
     QVERIFY2(waited >= FileSettingsStore::kLockWait.count() - 100 &&
                  waited < FileSettingsStore::kLockWait.count() + 3000,
              qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
