@@ -39,6 +39,7 @@ class CommandLineE2eTest : public QObject {
   void otherEncodingsAreRead();
   void untrustedStoreStartsNothing_data();
   void untrustedStoreStartsNothing();
+  void fifoIsRefusedAndKept();
   void lockedStoreEndsTheRunInSeconds();
   void symbolicLinkIsWrittenThrough();
   void readOnlyFileIsReported();
@@ -267,31 +268,69 @@ void CommandLineE2eTest::otherEncodingsAreRead() {
 // As ssh does with its own files: nothing starts from a store that others could change. (Files
 // of other users, which only root can make, are in the runner's tests.)
 void CommandLineE2eTest::untrustedStoreStartsNothing_data() {
-  QTest::addColumn<QString>("what");  // "file" or "folder"
-  QTest::addColumn<uint>("mode");
+  QTest::addColumn<QString>("what");  // "file", "folder" or "above" (the folder above it)
+  QTest::addColumn<uint>("mode");     // 0: as it is
+  QTest::addColumn<QString>("acl");   // an entry setfacl adds, or empty
   QTest::addColumn<QString>("reason");
-  QTest::newRow("folder writable by all")
-      << "folder" << 0777u << "its folder %1 can be changed by every user";
-  QTest::newRow("file writable by all") << "file" << 0666u << "it can be changed by every user";
+  QTest::newRow("folder writable by all") << "folder" << 0777u << ""
+                                          << "its folder %1 can be changed by every user";
+  QTest::newRow("file writable by all") << "file" << 0666u << ""
+                                        << "it can be changed by every user";
+  // ls -l shows only the mask: group bits that look like the owner's group.
+  QTest::newRow("file another user may write by ACL")
+      << "file" << 0u << "u:nobody:rw"
+      << "it can be changed by another user through its access control list";
+  QTest::newRow("folder another user may write by ACL")
+      << "folder" << 0u << "u:nobody:rwx"
+      << "its folder %1 can be changed by another user through its access control list";
+  QTest::newRow("folder above writable by all, not sticky")
+      << "above" << 0777u << ""
+      << "the folder %2 above it can be changed by every user";
 }
 
 void CommandLineE2eTest::untrustedStoreStartsNothing() {
   QFETCH(QString, what);
   QFETCH(uint, mode);
+  QFETCH(QString, acl);
   QFETCH(QString, reason);
-  QVERIFY(
-      WriteSettings("[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
-                    Recorder().toUtf8() + " ran\n"));
-  const QString folder = dir_->path() + QStringLiteral("/config/Quorvenex");
-  const QByteArray path = QFile::encodeName(what == QLatin1String("file") ? Settings() : folder);
-  QVERIFY(::chmod(path.constData(), mode) == 0);
+  const QByteArray settings =
+      "[Program]\nMinRun=0\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
+      Recorder().toUtf8() + " ran\n";
+  QVERIFY(WriteSettings(settings));
+  const QString above = dir_->path() + QStringLiteral("/config");
+  const QString folder = above + QStringLiteral("/Quorvenex");
+  const QString path = what == QLatin1String("file")     ? Settings()
+                       : what == QLatin1String("folder") ? folder
+                                                         : above;
+  if (mode != 0) QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+  if (!acl.isEmpty()) {
+    QCOMPARE(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), acl, path}), 0);
+  }
   const ProcessRun outcome = Run({QStringLiteral("Work")});
   QCOMPARE(outcome.status, 1);
-  const QString expected = QStringLiteral("Programs are not started from ") + Settings() +
-                           QStringLiteral(":  ") + reason.arg(folder);
+  const QString expected =
+      QStringLiteral("Programs are not started from ") + Settings() + QStringLiteral(":  ") +
+      QString(reason).replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), above);
   QVERIFY2(QString::fromLocal8Bit(outcome.err).contains(expected), outcome.err.constData());
   QVERIFY(WaitForStartedPrograms());
   QVERIFY(!QFile::exists(Out(QStringLiteral("ran"))));
+  QCOMPARE(ReadFile(Settings()), settings);
+}
+
+// A settings.ini that is a FIFO is neither waited on nor replaced: --list and a run end, the
+// run says why nothing started, and the FIFO stays.
+void CommandLineE2eTest::fifoIsRefusedAndKept() {
+  QVERIFY(WriteSettings("[Program]\n"));
+  QVERIFY(QFile::remove(Settings()));
+  QVERIFY(::mkfifo(QFile::encodeName(Settings()).constData(), 0600) == 0);
+  const ProcessRun listed = Run({QStringLiteral("--list")});
+  QCOMPARE(listed.status, 0);
+  const ProcessRun run = Run({QStringLiteral("Work")});
+  QVERIFY2(run.status != 0, run.err.constData());
+  QVERIFY2(run.err.contains("it is not a regular file"), run.err.constData());
+  struct stat info {};
+  QVERIFY(::lstat(QFile::encodeName(Settings()).constData(), &info) == 0);
+  QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 // A run whose commit finds the lock held by a stopped process ends within seconds, saying the

@@ -688,6 +688,119 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QCOMPARE(fresh->ReadValue(kApp, kProgram, QStringLiteral("Second"), {}), QStringLiteral("b"));
   }
 
+  // A FIFO or a device where the file should be is never waited on, read or replaced. Only
+  // the test's own FIFO is ever committed to; /dev/zero is only read.
+  void specialFilesAreNeitherReadNorReplaced_data() {
+    QTest::addColumn<QString>("kind");  // "fifo", "link to fifo" or "link to /dev/zero"
+    QTest::newRow("fifo") << QStringLiteral("fifo");
+    QTest::newRow("link to fifo") << QStringLiteral("link to fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("link to /dev/zero");
+  }
+
+  void specialFilesAreNeitherReadNorReplaced() {
+    QFETCH(QString, kind);
+    QVERIFY(QDir().mkpath(Folder()));
+    const QString fifo =
+        kind == QLatin1String("fifo") ? FilePath() : temp_->filePath(QStringLiteral("fifo"));
+    const QString target =
+        kind == QLatin1String("link to /dev/zero") ? QStringLiteral("/dev/zero") : fifo;
+    if (target == fifo) QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    if (target != FilePath()) QVERIFY(QFile::link(target, FilePath()));
+
+    FileSettingsStore store(Home());
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Key"), QStringLiteral("-")),
+             QStringLiteral("-"));
+    const auto issue = store.CheckTrust(kApp);
+    QVERIFY(issue);
+    QVERIFY2(issue->reason.endsWith(QStringLiteral(" is not a regular file")),
+             qPrintable(issue->reason));
+    if (target != fifo) return;
+    store.WriteValue(kApp, kProgram, QStringLiteral("Key"), QStringLiteral("v"));
+    const CommitResult failed = store.Commit();
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.reason, QStringLiteral("It is not a regular file"));
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(fifo).constData(), &info) == 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+  }
+
+  // Access control lists as setfacl writes them, and folders above the store's; nothing is
+  // written where others could change it.
+  void trustOfRealFiles_data() {
+    QTest::addColumn<QString>("where");   // "file", "folder", or "above" (the config home)
+    QTest::addColumn<uint>("mode");       // 0: as it is
+    QTest::addColumn<QString>("acl");     // entries for setfacl -m, or empty
+    QTest::addColumn<QString>("reason");  // the end of the reason; empty: trusted
+    QTest::newRow("named user") << "file" << 0u << "u:nobody:rw"
+                                << "can be changed by another user through its access control list";
+    QTest::newRow("named user, mask without write") << "file" << 0u << "u:nobody:rw,m::r"
+                                                    << "";
+    QTest::newRow("named user is the owner") << "file" << 0u << "u:%1:rw"
+                                             << "";
+    QTest::newRow("named group with other members")
+        << "file" << 0u << "g:nogroup:rw"
+        << "can be changed by the members of another group through its access control list";
+    QTest::newRow("named user on the folder")
+        << "folder" << 0u << "u:nobody:rwx"
+        << "can be changed by another user through its access control list";
+    QTest::newRow("folder above writable by all") << "above" << 0777u << ""
+                                                  << "above it can be changed by every user";
+    QTest::newRow("folder above writable by all, sticky") << "above" << 01777u << ""
+                                                          << "";
+    QTest::newRow("named user on the folder above")
+        << "above" << 0u << "u:nobody:rwx"
+        << "above it can be changed by another user through its access control list";
+  }
+
+  void trustOfRealFiles() {
+    QFETCH(QString, where);
+    QFETCH(uint, mode);
+    QFETCH(QString, acl);
+    QFETCH(QString, reason);
+    PutFile("[Program]\nKeep=old\n");
+    const QString path = where == QLatin1String("file")     ? FilePath()
+                         : where == QLatin1String("folder") ? Folder()
+                                                            : Home();
+    if (mode != 0) QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+    if (!acl.isEmpty()) {
+      const QString entries = acl.arg(::geteuid());
+      QCOMPARE(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), entries, path}),
+               0);
+    }
+    FileSettingsStore store(Home());
+    store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("new"));
+    const auto issue = store.CheckTrust(kApp);
+    const CommitResult result = store.Commit();
+    if (reason.isEmpty()) {
+      QVERIFY2(!issue, qPrintable(issue ? issue->reason : QString()));
+      QVERIFY2(result.ok, qPrintable(result.Message(false)));
+      return;
+    }
+    QVERIFY(issue);
+    QVERIFY2(issue->reason.endsWith(reason), qPrintable(issue->reason));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, issue->reason);
+    QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
+  }
+
+  // What the trust check judged is what is read: a file put in place since the last read is
+  // read through the descriptor that was checked.
+  void trustCheckReadsTheFileItChecked() {
+    PutFile("[Program]\nKey=first\n");
+    FileSettingsStore store(Home());
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Key"), {}), QStringLiteral("first"));
+    const QString other = Folder() + QStringLiteral("/other");
+    {
+      QFile file(other);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[Program]\nKey=second\n");
+    }
+    QVERIFY(::rename(QFile::encodeName(other).constData(),
+                     QFile::encodeName(FilePath()).constData()) == 0);
+    QVERIFY(!store.CheckTrust(kApp));
+    QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Key"), {}), QStringLiteral("second"));
+  }
+
   void symbolicLinkLoopIsReported() {
     QVERIFY(QDir().mkpath(Folder()));
     QVERIFY(QFile::link(QStringLiteral("settings.ini"), FilePath()));
