@@ -5,6 +5,7 @@
 
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
+#include "store/list_edits.h"
 
 using quorvenex::FileSettingsStore;
 namespace batch_store = quorvenex::batch_store;
@@ -117,6 +118,32 @@ class BatchStoreTest : public QObject {
              QStringLiteral("z"));
     QCOMPARE(batch_store::ReadBatchList(*fresh).rows, QStringList({"A2", "B2"}));
     QCOMPARE(batch_store::LoadBatchItems(*fresh, QStringLiteral("a")), QStringList({"only"}));
+  }
+
+  // Two windows that each add a batch to a list one short of full: the merged list stops at
+  // the largest count, the earlier save's batch kept.
+  void mergedListStopsAtTheLargestCount() {
+    QStringList names;
+    for (int n = 1; n < batch_store::kMaxCount; ++n) names.append(QString::number(n));
+    {
+      auto store = Fresh();
+      batch_store::SaveBatchList(*store, names);
+      QVERIFY(store->Commit().ok);
+    }
+    auto first = Fresh();
+    auto second = Fresh();
+    for (auto* store : {first.get(), second.get()}) {
+      quorvenex::ListEdits list(batch_store::ReadBatchList(*store));
+      list.Append(store == first.get() ? QStringLiteral("First") : QStringLiteral("Second"));
+      batch_store::SaveBatchList(*store, list);
+    }
+    QVERIFY(first->Commit().ok);
+    QVERIFY(second->Commit().ok);
+    const QStringList stored = batch_store::ReadBatchList(*Fresh()).rows;
+    QCOMPARE(stored.size(), batch_store::kMaxCount);
+    QCOMPARE(stored.last(), QStringLiteral("First"));
+    QCOMPARE(Fresh()->ReadValue(kApp, kProgram, QStringLiteral("Batch32768"), QStringLiteral("-")),
+             QStringLiteral("-"));
   }
 
   void deleteAndMinimizeOnRun() {

@@ -49,6 +49,8 @@ class IniFormatTest : public QObject {
     row("blanks around key and value", "[S]\n \t key \t=  some value \t\n", "S", "key",
         "some value");
     row("blanks around section line", "  [ S ]  \nk=v", "S", "k", "v");
+    row("space before equals", "[S]\nNumItems =1\n", "S", "NumItems", "1");
+    row("space after equals", "[S]\nNumItems= 1\n", "S", "NumItems", "1");
     row("duplicate section merges", "[Work]\na=1\n[b]\n[WORK]\nb=2\n", "work", "b", "2");
     row("last value wins", "[S]\nk=1\nK=2\n", "s", "k", "2");
     row("named escapes", "[S]\nk=a\\tb\\nc\\\\d\\se\\=f\\;g\\#h\\ri", "S", "k",
@@ -128,6 +130,7 @@ class IniFormatTest : public QObject {
       QTest::newRow(name) << QString::fromUtf8(stored) << QString::fromUtf8(asked);
     };
     row("ASCII", "Item12", "iTEM12");
+    row("ASCII ends of the alphabet", "Zeta Alpha", "zeta alpha");
     row("different", "Item12", "Item13");
     row("prefix", "Item1", "Item12");
     row("Latin-1", "Ärger", "äRGER");

@@ -144,6 +144,10 @@ void CommandLineTest::parse_data() {
   QTest::newRow("empty arguments and joined quotes")
       << "@/plain \"\" '' a\"\"b 'c'\"d\"" << true << plain << plain
       << QStringList{"", "", "ab", "cd"};
+  QTest::newRow("empty argument at the end")
+      << "@/plain a \"\"" << true << plain << plain << QStringList{"a", ""};
+  QTest::newRow("empty single-quoted argument at the end, blanks after")
+      << "@/plain a '' \t" << true << plain << plain << QStringList{"a", ""};
   QTest::newRow("runs of white space")
       << "@/plain\t a \t\t b  " << true << plain << plain << QStringList{"a", "b"};
   QTest::newRow("nothing expanded") << "@/plain $HOME ~ * `id`" << true << plain << plain

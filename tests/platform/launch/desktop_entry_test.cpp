@@ -187,6 +187,10 @@ void DesktopEntryTest::plansStarts_data() {
       << App("Exec=/bin/app -o %F --end\n") << "a 'b c' ../d" << bin << app
       << Starts{{"/bin/app", "-o", "@/cwd/a", "@/cwd/b c", "@/d", "--end"}} << ""
       << "";
+  QTest::newRow("%F inside an argument starts once per file")
+      << App("Exec=/bin/app --files=%F\n") << "a b" << bin << app
+      << Starts{{"/bin/app", "--files=@/cwd/a"}, {"/bin/app", "--files=@/cwd/b"}} << ""
+      << "";
   QTest::newRow("%U without files")
       << App("Exec=/bin/app %U\n") << "" << bin << app << Starts{{"/bin/app"}} << ""
       << "";
