@@ -235,7 +235,12 @@ ssize_t MemoryFileSystem::Write(int fd, const void* buffer, size_t size) {
   return n;
 }
 
-int MemoryFileSystem::Fsync(int fd) { return open_.count(fd) ? 0 : Fail(EBADF); }
+int MemoryFileSystem::Fsync(int fd) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return Fail(EBADF);
+  if (fail_folder_syncs_ != 0 && S_ISDIR(it->second.node->mode)) return Fail(fail_folder_syncs_);
+  return 0;
+}
 
 int MemoryFileSystem::Fstat(int fd, struct stat* info) {
   const auto it = open_.find(fd);

@@ -39,6 +39,9 @@ class MemoryFileSystem : public FileSystem {
   void SetSharedGroups(QSet<gid_t> groups) { shared_groups_ = std::move(groups); }
   // From now on every call that would change the file system fails with `error` (0: none).
   void FailChanges(int error) { fail_changes_ = error; }
+  // From now on every fsync of a folder fails with `error` (0: none), as on a disk that
+  // fails once the new file is renamed into place.
+  void FailFolderSyncs(int error) { fail_folder_syncs_ = error; }
   // How many renames succeeded: each commit that replaced a file made one.
   int Renames() const { return renames_; }
 
@@ -86,6 +89,7 @@ class MemoryFileSystem : public FileSystem {
   gid_t group_ = 1000;
   QSet<gid_t> shared_groups_;
   int fail_changes_ = 0;
+  int fail_folder_syncs_ = 0;
   int renames_ = 0;
 };
 

@@ -139,6 +139,8 @@ void LifecycleTest::failedCommitIsReported() {
   const QString text = services.messages.first().text;
   QVERIFY2(text.contains(memory.FilePath()), qPrintable(text));
   QVERIFY2(text.contains(u"Read-only file system"_qs), qPrintable(text));
+  // The last commit of the process: nothing saves the changes later.
+  QVERIFY2(text.endsWith(u"Your changes since the last save are lost."_qs), qPrintable(text));
   QCOMPARE(services.messages.first().buttons, MessageButtons::kOk);
 }
 

@@ -559,6 +559,8 @@ class EditDlgTest : public QObject {
     QCOMPARE(services_.messages.first().buttons, MessageButtons::kOk);
     QVERIFY(services_.messages.first().text.contains(store_->FilePath()));
     QVERIFY(services_.messages.first().text.contains(QStringLiteral("Read-only file system")));
+    QVERIFY(services_.messages.first().text.endsWith(
+        QStringLiteral("kept and saved again at the next save or when the window closes.")));
     // Kept staged for the next commit.
     QCOMPARE(store_->store.ReadValue(QStringLiteral("Quorvenex"), QStringLiteral("Work"),
                                      QStringLiteral("Item1"), QString()),
@@ -567,6 +569,26 @@ class EditDlgTest : public QObject {
     QVERIFY(store_->store.Commit().ok);
     QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
              (QStringList{"NumItems=1", "Item1=/bin/a"}));
+  }
+
+  // A save whose file was renamed into place before the folder's sync failed is done: Add,
+  // OK, then the window's own save at close leave the item there once.
+  void saveWhoseFileIsInPlaceIsNotRepeated() {
+    store_->fs.FailFolderSyncs(EIO);
+    services_.chosen_files = {QStringLiteral("/bin/echo")};
+    auto dlg = Open();
+    Click(dlg.get(), "cmdAdd");
+    Click(dlg.get(), "cmdOK");
+    QCOMPARE(services_.messages.size(), 1);
+    QVERIFY2(services_.messages.first().text.contains(QStringLiteral("A system crash could")),
+             qPrintable(services_.messages.first().text));
+    QCOMPARE(store_->Commits(), 1);
+    // The window's next save has nothing of the editor's left to write.
+    store_->fs.FailFolderSyncs(0);
+    QVERIFY(store_->store.Commit().ok);
+    QCOMPARE(store_->Commits(), 1);
+    QCOMPARE(CommittedSection(*store_, QStringLiteral("Work")),
+             (QStringList{"NumItems=1", "Item1=/bin/echo"}));
   }
 
   void help_data() {
