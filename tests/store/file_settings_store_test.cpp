@@ -349,7 +349,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
           QStringList{Home(), kApp} + (w % 2 ? own + in_shared : in_shared + own));
     }
     for (auto& writer : writers) {
-      QVERIFY(writer->waitForFinished(60000));
+      QVERIFY(writer->waitForFinished(200000));
       QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
     }
     qInfo("%d writers, %d commits each, in %lld ms", kWriters, 2 * kCommits,
@@ -380,7 +380,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
                              QStringLiteral("W%1-").arg(w), QString::number(kCommits)});
     }
     for (auto& writer : writers) {
-      QVERIFY(writer->waitForFinished(60000));
+      QVERIFY(writer->waitForFinished(200000));
       QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
     }
     auto fresh = Fresh();

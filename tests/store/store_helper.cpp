@@ -4,7 +4,8 @@
 //   set <section> <key> <value>      stages a write
 //   remove <section>                 stages a section removal
 //   commit                           commits
-//   burst <section> <prefix> <count> writes <prefix>1.. one key per commit
+//   burst <section> <prefix> <count> writes <prefix>1.. one key per commit, a commit that
+//                                    found the file locked made again
 //   generations <first> <sections> <keys>
 //                                    until killed, commits generation <first>, <first>+1, ..:
 //                                    keys Item1..Item<keys> of sections Part1..Part<sections>,
@@ -15,7 +16,8 @@
 //   list-burst <prefix> <count>      appends batches <prefix>1.. to the batch list as a window
 //                                    does (a row appended, replayed onto the stored list at the
 //                                    commit), one a commit; with each, appends item <prefix><n>
-//                                    to batch "Shared" as the editor does
+//                                    to batch "Shared" as the editor does; a commit that
+//                                    found the file locked made again
 //   list-generations <first>         until killed, appends batch Gen<first>, Gen<first>+1, ..
 //                                    one a commit; prints "started <n>" before and
 //                                    "committed <n>" after each commit
@@ -68,6 +70,21 @@ bool Committed(quorvenex::FileSettingsStore& store) {
   return result.ok;
 }
 
+// Commits as a window does over several saves: a commit that found the lock held past the
+// bound keeps its changes and is made again. How many writers the bursts run beside each
+// other, and how slow the disk's syncs are, decide how long one waits; the bound itself is
+// tested with a stopped holder.
+bool CommittedWhenLockFrees(quorvenex::FileSettingsStore& store) {
+  for (;;) {
+    const quorvenex::CommitResult result = store.Commit();
+    if (result.ok) return true;
+    if (result.reason != QLatin1String(quorvenex::FileSettingsStore::kLockedReason)) {
+      std::fprintf(stderr, "%s\n", qPrintable(result.Message(false)));
+      return false;
+    }
+  }
+}
+
 void Announce(const char* what, qint64 generation) {
   std::printf("%s %lld\n", what, static_cast<long long>(generation));
   std::fflush(stdout);
@@ -106,7 +123,7 @@ int main(int argc, char** argv) {
       for (int n = 1; n <= count; ++n) {
         store.WriteValue(application, args[i + 1], args[i + 2] + QString::number(n),
                          QString::number(n));
-        if (!Committed(store)) return 1;
+        if (!CommittedWhenLockFrees(store)) return 1;
       }
       i += 4;
     } else if (command == QLatin1String("generations") && i + 3 < args.size()) {
@@ -133,7 +150,7 @@ int main(int argc, char** argv) {
         quorvenex::ListEdits items(quorvenex::batch_store::ReadBatchItems(store, shared));
         items.Append(name);
         quorvenex::batch_store::SaveBatchItems(store, shared, items);
-        if (!Committed(store)) return 1;
+        if (!CommittedWhenLockFrees(store)) return 1;
       }
       i += 3;
     } else if (command == QLatin1String("list-generations") && i + 1 < args.size()) {
