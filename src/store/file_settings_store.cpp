@@ -406,6 +406,14 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
     if (const int error = FollowLinks(app.file_path, target); error != 0) {
       return failure(ErrorText(error));
     }
+    // Nothing is created beside a device or a FIFO, nor in a store that others could change.
+    struct stat info {};
+    if (fs_->Stat(target, &info) == 0 && !S_ISREG(info.st_mode)) {
+      return failure(ErrorText(kNotRegular));
+    }
+    if (app.changed) {
+      if (const auto issue = Examine(app, target, false)) return failure(issue->reason);
+    }
     lock.emplace(*fs_,
                  fs_->Open(target + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (lock->get() < 0) return failure(ErrorText(errno));
@@ -419,8 +427,6 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
     }
     if (now == target || attempt >= kMaxLinks) break;
   }
-  RemoveStaleTemporaries(app.file_path);
-  if (target != app.file_path) RemoveStaleTemporaries(target);
 
   QByteArray old_bytes;
   if (const int error = Refresh(app, !app.read_in_full, &old_bytes); error != 0) {
@@ -440,6 +446,8 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   }
   // Nothing is written where others could change it: the values would not be the user's.
   if (const auto issue = Examine(app, target, false)) return failure(issue->reason);
+  RemoveStaleTemporaries(app.file_path);
+  if (target != app.file_path) RemoveStaleTemporaries(target);
   if (!app.read_in_full) {
     if (const int error = KeepUnreadableCopy(app, old_bytes); error != 0) {
       return failure(ErrorText(error));

@@ -722,6 +722,7 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     struct stat info {};
     QVERIFY(::stat(QFile::encodeName(fifo).constData(), &info) == 0);
     QVERIFY(S_ISFIFO(info.st_mode));
+    QVERIFY(!QFileInfo::exists(fifo + QStringLiteral(".lock")));
   }
 
   // Access control lists as setfacl writes them, and folders above the store's; nothing is
