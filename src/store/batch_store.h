@@ -24,7 +24,9 @@ namespace batch_store {
 inline constexpr char kApplication[] = "Quorvenex";
 inline constexpr char kProgramSection[] = "Program";
 inline constexpr char kUntitledBatch[] = "Untitled Batch";
-// Counts are 16-bit on the original platform; no list grows past this.
+// The most rows a list holds, and the largest count read. Counts are stored as 16-bit signed
+// numbers: files written by earlier versions never hold more, and the windows refuse a row
+// past it, so that every list saved reads back whole.
 inline constexpr int kMaxCount = 32767;
 
 // Reads a stored count: a whole decimal number, else 0; negative reads as 0, anything above
