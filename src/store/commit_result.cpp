@@ -1,10 +1,13 @@
+#include "l10n/translations.h"
 #include "store/settings_store.h"
 
 namespace quorvenex {
 
 QString CommitResult::Message() const {
-  return QStringLiteral("The settings could not be saved to ") + path + QStringLiteral(":  ") +
-         reason + QStringLiteral(".  Your changes since the last save are not stored.");
+  return l10n::Translate("Settings",
+                         "The settings could not be saved to %1:  %2.  Your changes since the last "
+                         "save are not stored.")
+      .arg(path, reason);
 }
 
 }  // namespace quorvenex

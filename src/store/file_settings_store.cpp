@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "l10n/translations.h"
 #include "store/ini_format.h"
 #include "store/posix_file_system.h"
 
@@ -468,19 +469,21 @@ std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& applicati
     QString what;
   };
   std::vector<Place> places{
-      {app.folder_path, QStringLiteral("its folder ") + QFile::decodeName(app.folder_path)}};
+      {app.folder_path,
+       l10n::Translate("Settings", "its folder %1").arg(QFile::decodeName(app.folder_path))}};
   if (target == app.file_path) {
-    places.push_back({target, QStringLiteral("it")});
+    places.push_back({target, l10n::Translate("Settings", "it")});
   } else {
     // Named as the user would write them: a relative link leaves ".." in the path.
     const auto shown = [](const QByteArray& path) {
       return QDir::cleanPath(QFile::decodeName(path));
     };
     places.push_back(
-        {target, QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")});
+        {target, l10n::Translate("Settings", "the file it links to, %1,").arg(shown(target))});
     if (FolderOf(target) != app.folder_path) {
-      places.push_back({FolderOf(target), QStringLiteral("the folder of that file, ") +
-                                              shown(FolderOf(target)) + QStringLiteral(",")});
+      places.push_back(
+          {FolderOf(target), l10n::Translate("Settings", "the folder of that file, %1,")
+                                 .arg(shown(FolderOf(target)))});
     }
   }
   const uid_t user = fs_->EffectiveUser();
@@ -489,11 +492,11 @@ std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& applicati
     if (fs_->Stat(place.path, &info) != 0) continue;  // nothing there to distrust
     QString problem;
     if (info.st_uid != user && info.st_uid != 0) {
-      problem = QStringLiteral("belongs to another user");
+      problem = l10n::Translate("Settings", "belongs to another user");
     } else if ((info.st_mode & S_IWOTH) != 0) {
-      problem = QStringLiteral("can be changed by every user");
+      problem = l10n::Translate("Settings", "can be changed by every user");
     } else if ((info.st_mode & S_IWGRP) != 0 && fs_->GroupHasOtherMembers(info.st_gid, user)) {
-      problem = QStringLiteral("can be changed by other members of its group");
+      problem = l10n::Translate("Settings", "can be changed by other members of its group");
     }
     if (!problem.isEmpty()) {
       return TrustIssue{QFile::decodeName(app.file_path), place.what + u' ' + problem};

@@ -77,6 +77,7 @@ class InstallLayoutTest : public QObject {
   void installedProgramRunsABatch();
   void installedCompletionAsksTheInstalledProgram();
   void installedProgramLoadsItsModuleAndFindsItsHelp();
+  void installedProgramFindsItsTranslations();
 
  private:
   QString Prefixed(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
@@ -116,6 +117,12 @@ void InstallLayoutTest::programFilesAreInstalled_data() {
   QTest::newRow("window module") << QStringLiteral("lib/quorvenex/libquorvenex-gui.so") << false;
   // Data that is the same on every architecture.
   QTest::newRow("help file") << QStringLiteral("share/quorvenex/Quorvenex.hlp") << false;
+  for (const char* language : {"de", "es", "fr"}) {
+    QTest::addRow("%s translation", language)
+        << QStringLiteral("share/quorvenex/translations/quorvenex_%1.qm")
+               .arg(QLatin1String(language))
+        << false;
+  }
 }
 
 void InstallLayoutTest::programFilesAreInstalled() {
@@ -308,6 +315,17 @@ void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
   QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
   QVERIFY(ReadFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"))
               .contains("[Program]"));
+}
+
+void InstallLayoutTest::installedProgramFindsItsTranslations() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QProcessEnvironment env = ProgramEnvironment(home.path());
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_ES.UTF-8"));
+  const ProcessRun run =
+      RunProgram(Prefixed(QStringLiteral("bin/quorvenex")), {QStringLiteral("--help")}, env);
+  QVERIFY2(run.status == 0, run.err.constData());
+  QVERIFY2(run.out.startsWith("Uso: quorvenex [NOMBRE...]\n"), run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(InstallLayoutTest)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "l10n/translations.h"
 #include "platform/launch/desktop_entry.h"
 
 namespace quorvenex {
@@ -35,7 +36,7 @@ const QString& ChooserName() {
 // (*.desktop) through as well. The details stay hidden, so the choices read "Programs" and
 // "All Files".
 const QString& ProgramsName() {
-  static const QString name = QStringLiteral("Programs");
+  static const QString name = l10n::Translate("FileChooser", "Programs");
   return name;
 }
 
@@ -45,7 +46,8 @@ const QString& ProgramsFilter() {
 }
 
 const QString& AllFilesFilter() {
-  static const QString filter = QStringLiteral("All Files (*)");
+  static const QString filter =
+      l10n::Translate("FileChooser", "All Files") + QStringLiteral(" (*)");
   return filter;
 }
 
@@ -137,7 +139,7 @@ QFileDialog* CreateChooser(QWidget* parent) {
   ForgetDialogState();
   auto* dialog = new QFileDialog(parent);
   dialog->setObjectName(ChooserName());
-  dialog->setWindowTitle(QStringLiteral("Choose Item"));
+  dialog->setWindowTitle(l10n::Translate("FileChooser", "Choose Item"));
   // Qt's own dialog: a platform dialog would ignore the proxy model.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);
