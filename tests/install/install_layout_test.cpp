@@ -78,6 +78,7 @@ class InstallLayoutTest : public QObject {
   void installedCompletionAsksTheInstalledProgram();
   void installedProgramLoadsItsModuleAndFindsItsHelp();
   void installedProgramFindsItsTranslations();
+  void installedMenuEntryAndMetainfoAreTranslated();
 
  private:
   QString Prefixed(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
@@ -326,6 +327,34 @@ void InstallLayoutTest::installedProgramFindsItsTranslations() {
       RunProgram(Prefixed(QStringLiteral("bin/quorvenex")), {QStringLiteral("--help")}, env);
   QVERIFY2(run.status == 0, run.err.constData());
   QVERIFY2(run.out.startsWith("Uso: quorvenex [NOMBRE...]\n"), run.out.constData());
+}
+
+void InstallLayoutTest::installedMenuEntryAndMetainfoAreTranslated() {
+  const QString entry_path = Prefixed(QStringLiteral("share/applications/quorvenex.desktop"));
+  const QString metainfo_path =
+      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml"));
+  const QByteArray entry = ReadFile(entry_path);
+  const QString metainfo = QString::fromUtf8(ReadFile(metainfo_path));
+  for (const char* code : {"de", "es", "fr"}) {
+    const QString language = QString::fromLatin1(code);
+    for (const char* name : {"GenericName", "Comment", "Keywords"}) {
+      const QString key = QString::fromLatin1(name);
+      const QString english = DesktopValue(entry, key);
+      const QString translated = DesktopValue(entry, key + u'[' + language + u']');
+      QVERIFY2(!translated.isEmpty() && translated != english, qPrintable(key + language));
+    }
+    QVERIFY2(metainfo.contains(QStringLiteral("<summary xml:lang=\"%1\">").arg(language)),
+             qPrintable(language));
+    QCOMPARE(metainfo.count(QStringLiteral("<p xml:lang=\"%1\">").arg(language)),
+             metainfo.count(QStringLiteral("<p>")));
+  }
+  // Both as the desktop and the software centres read them.
+  const ProcessRun desktop = RunProgram(QStringLiteral("desktop-file-validate"), {entry_path});
+  QVERIFY2(desktop.status == 0 && desktop.out.isEmpty(), desktop.out.constData());
+  const ProcessRun appstream = RunProgram(QStringLiteral("appstreamcli"),
+                                          {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                           QStringLiteral("--pedantic"), metainfo_path});
+  QVERIFY2(appstream.status == 0, appstream.out.constData());
 }
 
 QTEST_GUILESS_MAIN(InstallLayoutTest)
