@@ -35,20 +35,13 @@ const QString& ChooserName() {
 // view further by the execute bit, which a name pattern cannot see, letting desktop entries
 // (*.desktop) through as well. The details stay hidden, so the choices read "Programs" and
 // "All Files".
-const QString& ProgramsName() {
-  static const QString name = l10n::Translate("FileChooser", "Programs");
-  return name;
-}
+// In the language loaded when they are asked for.
+QString ProgramsName() { return l10n::Translate("FileChooser", "Programs"); }
 
-const QString& ProgramsFilter() {
-  static const QString filter = ProgramsName() + QStringLiteral(" (*)");
-  return filter;
-}
+QString ProgramsFilter() { return ProgramsName() + QStringLiteral(" (*)"); }
 
-const QString& AllFilesFilter() {
-  static const QString filter =
-      l10n::Translate("FileChooser", "All Files") + QStringLiteral(" (*)");
-  return filter;
+QString AllFilesFilter() {
+  return l10n::Translate("FileChooser", "All Files") + QStringLiteral(" (*)");
 }
 
 const char kLastFileProperty[] = "quorvenexLastChosenFile";
