@@ -16,6 +16,8 @@ class HelpFileTest : public QObject {
  private Q_SLOTS:
   void locates_data();
   void locates();
+  void locatesTheTranslation_data();
+  void locatesTheTranslation();
 };
 
 void HelpFileTest::locates_data() {
@@ -64,6 +66,45 @@ void HelpFileTest::locates() {
     QVERIFY(WriteFile(root.filePath(file), "# Quorvenex\n"));
   }
   QCOMPARE(LocateHelpFile(root.filePath(program_dir)), root.filePath(expected));
+}
+
+void HelpFileTest::locatesTheTranslation_data() {
+  // The help files below a temporary folder, the languages wanted, the path found; the program
+  // lies in p/lib/quorvenex.
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("languages");
+  QTest::addColumn<QString>("expected");
+  const QString english = QStringLiteral("p/share/quorvenex/Quorvenex.hlp");
+  const QString german = QStringLiteral("p/share/quorvenex/Quorvenex_de.hlp");
+  QTest::newRow("translated") << QStringList{english, german} << QStringList{"de_AT", "de"}
+                              << german;
+  QTest::newRow("English for none") << QStringList{english, german} << QStringList{} << english;
+  QTest::newRow("English for a language without one")
+      << QStringList{english, german} << QStringList{"it_IT", "it"} << english;
+  QTest::newRow("the next language that has one")
+      << QStringList{english, german} << QStringList{"fr", "de"} << german;
+  QTest::newRow("beside before installed")
+      << QStringList{english, german, "p/lib/quorvenex/Quorvenex_de.hlp"} << QStringList{"de"}
+      << "p/lib/quorvenex/Quorvenex_de.hlp";
+  QTest::newRow("the region's own first")
+      << QStringList{english, german, "p/share/quorvenex/Quorvenex_de_CH.hlp"}
+      << QStringList{"de_CH", "de"} << "p/share/quorvenex/Quorvenex_de_CH.hlp";
+}
+
+void HelpFileTest::locatesTheTranslation() {
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, languages);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QDir root(dir.path());
+  QVERIFY(root.mkpath(QStringLiteral("p/lib/quorvenex")));
+  for (const QString& file : files) {
+    QVERIFY(root.mkpath(QFileInfo(file).path()));
+    QVERIFY(WriteFile(root.filePath(file), "# Quorvenex\n"));
+  }
+  QCOMPARE(LocateHelpFile(root.filePath(QStringLiteral("p/lib/quorvenex")), languages),
+           root.filePath(expected));
 }
 
 QTEST_GUILESS_MAIN(HelpFileTest)

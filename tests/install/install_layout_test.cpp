@@ -123,6 +123,8 @@ void InstallLayoutTest::programFilesAreInstalled_data() {
         << QStringLiteral("share/quorvenex/translations/quorvenex_%1.qm")
                .arg(QLatin1String(language))
         << false;
+    QTest::addRow("%s help file", language)
+        << QStringLiteral("share/quorvenex/Quorvenex_%1.hlp").arg(QLatin1String(language)) << false;
   }
 }
 
