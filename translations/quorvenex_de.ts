@@ -325,6 +325,10 @@ Autostart-Einträge: %7
         <source>can be changed by other members of its group</source>
         <translation>kann von anderen Mitgliedern der zugehörigen Gruppe geändert werden</translation>
     </message>
+    <message>
+        <source>The file is locked by another program</source>
+        <translation>Die Datei ist von einem anderen Programm gesperrt</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::EditDlg</name>

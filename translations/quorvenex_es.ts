@@ -325,6 +325,10 @@ Inicio automático: %7
         <source>can be changed by other members of its group</source>
         <translation>admite cambios de otros miembros de su grupo</translation>
     </message>
+    <message>
+        <source>The file is locked by another program</source>
+        <translation>El archivo está bloqueado por otro programa</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::EditDlg</name>

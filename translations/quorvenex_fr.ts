@@ -324,6 +324,10 @@ Démarrage automatique&#xa0;: %7
         <source>can be changed by other members of its group</source>
         <translation>peut être modifié par d’autres membres de son groupe</translation>
     </message>
+    <message>
+        <source>The file is locked by another program</source>
+        <translation>Le fichier est verrouillé par un autre programme</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::EditDlg</name>

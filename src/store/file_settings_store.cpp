@@ -297,7 +297,8 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
                   fs_->Open(app.file_path + ".lock", O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
   if (lock.get() < 0) return failure(ErrorText(errno));
   if (const int error = Lock(lock.get()); error != 0) {
-    return failure(error == EWOULDBLOCK ? QString::fromLatin1(kLockedReason) : ErrorText(error));
+    return failure(error == EWOULDBLOCK ? l10n::Translate("Settings", kLockedReason)
+                                        : ErrorText(error));
   }
   // Closing the descriptor releases the lock, also when the process dies.
   QByteArray target;
