@@ -30,9 +30,10 @@ std::optional<QString> Find(const QStringList& names, const QString& name) {
   return std::nullopt;
 }
 
-CommandLineOutcome Failed(const QString& verb, const QString& path, const QString& reason) {
+// `message` names the file as %1 and the reason as %2.
+CommandLineOutcome Failed(const QString& message, const QString& path, const QString& reason) {
   return CommandLineOutcome{kExitItemFailed,
-                            QStringLiteral("quorvenex: ") + verb.arg(path, reason)};
+                            QStringLiteral("quorvenex: ") + message.arg(path, reason)};
 }
 
 void Remove(DesktopServices& services, const BatchEntry& entry, const QString& why) {
