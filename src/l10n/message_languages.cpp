@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace quorvenex::l10n {
 
 namespace {
@@ -25,7 +28,10 @@ QStringList MessageLanguages(const Environment& environment) {
   QStringList wanted = environment("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
   if (wanted.isEmpty()) wanted = {locale};
 
-  QStringList languages;
+  // Collected in a std::vector: growing a QStringList calls libc's memmove, which has no
+  // fortified form for sizes known only at run time; in the help viewer it would be the only
+  // fortifiable call, and the binary would no longer count as built with _FORTIFY_SOURCE.
+  std::vector<QString> languages;
   for (const QString& entry : wanted) {
     QString name = entry;
     const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
@@ -34,10 +40,12 @@ QStringList MessageLanguages(const Environment& environment) {
     const QString language = name.section(QLatin1Char('_'), 0, 0);
     if (language == QLatin1String("en")) break;
     for (const QString& candidate : {name, language}) {
-      if (!languages.contains(candidate)) languages.append(candidate);
+      if (std::find(languages.cbegin(), languages.cend(), candidate) == languages.cend()) {
+        languages.push_back(candidate);
+      }
     }
   }
-  return languages;
+  return QStringList(languages.cbegin(), languages.cend());
 }
 
 }  // namespace quorvenex::l10n
