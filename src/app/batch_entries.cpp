@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "l10n/translations.h"
 #include "platform/launch/native_text.h"
 #include "platform/write_all.h"
 
@@ -29,19 +30,19 @@ std::optional<QString> Find(const QStringList& names, const QString& name) {
   return std::nullopt;
 }
 
-CommandLineOutcome Failed(const QString& verb, const QString& path, const QString& reason) {
-  return CommandLineOutcome{kExitItemFailed, QStringLiteral("quorvenex: cannot ") + verb +
-                                                 QLatin1Char(' ') + path + QStringLiteral(": ") +
-                                                 reason};
+// `message` names the file as %1 and the reason as %2.
+CommandLineOutcome Failed(const QString& message, const QString& path, const QString& reason) {
+  return CommandLineOutcome{kExitItemFailed,
+                            QStringLiteral("quorvenex: ") + message.arg(path, reason)};
 }
 
 void Remove(DesktopServices& services, const BatchEntry& entry, const QString& why) {
   const QString error = services.RemoveBatchEntry(entry.path);
   if (error.isEmpty()) return;
-  services.ShowNotice(QStringLiteral("The desktop entry ") + entry.path + QStringLiteral(" of ") +
-                          why + QStringLiteral(" could not be removed:  ") + error +
-                          QLatin1Char('.'),
-                      entry.path + QStringLiteral(": ") + error);
+  services.ShowNotice(
+      l10n::Translate("DesktopEntries", "The desktop entry %1 of %2 could not be removed:  %3.")
+          .arg(entry.path, why, error),
+      entry.path + QStringLiteral(": ") + error);
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   if (remove) {
     for (const BatchEntry& entry : own) {
       const QString error = services.RemoveBatchEntry(entry.path);
-      if (!error.isEmpty()) return Failed(QStringLiteral("remove"), entry.path, error);
+      if (!error.isEmpty())
+        return Failed(l10n::Translate("DesktopEntries", "cannot remove %1: %2"), entry.path, error);
     }
     return CommandLineOutcome{};
   }
@@ -72,7 +74,8 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   for (const BatchEntry& entry : own) {
     const BatchEntryWrite written = services.WriteBatchEntry(kind, *batch, entry.path);
     if (!written.error.isEmpty())
-      return Failed(QStringLiteral("write"), written.path, written.error);
+      return Failed(l10n::Translate("DesktopEntries", "cannot write %1: %2"), written.path,
+                    written.error);
     WriteAll(out_fd, EncodeNative(written.path + QLatin1Char('\n')));
   }
   return CommandLineOutcome{};
@@ -104,15 +107,16 @@ void RenameBatchEntries(DesktopServices& services, const QStringList& rows, cons
   for (const BatchEntry& entry : entries) {
     if (entry.batch != old_name) continue;
     if (new_name.isEmpty() || !EntriesOf(entries, entry.kind, new_name).isEmpty()) {
-      Remove(services, entry, QStringLiteral("the batch \"") + old_name + QLatin1Char('"'));
+      Remove(services, entry, l10n::Translate("DesktopEntries", "the batch \"%1\"").arg(old_name));
       continue;
     }
     const BatchEntryWrite written = services.WriteBatchEntry(entry.kind, new_name, entry.path);
     if (written.error.isEmpty()) continue;
-    services.ShowNotice(QStringLiteral("The desktop entry ") + written.path +
-                            QStringLiteral(" could not be given the batch's new name \"") +
-                            new_name + QStringLiteral("\":  ") + written.error + QLatin1Char('.'),
-                        written.path + QStringLiteral(": ") + written.error);
+    services.ShowNotice(
+        l10n::Translate("DesktopEntries",
+                        "The desktop entry %1 could not be given the batch's new name \"%2\":  %3.")
+            .arg(written.path, new_name, written.error),
+        written.path + QStringLiteral(": ") + written.error);
   }
 }
 
@@ -120,7 +124,8 @@ void RemoveBatchEntries(DesktopServices& services, const QStringList& rows, cons
   if (rows.count(name) > 1) return;
   for (const BatchEntry& entry : services.BatchEntries()) {
     if (entry.batch == name) {
-      Remove(services, entry, QStringLiteral("the deleted batch \"") + name + QLatin1Char('"'));
+      Remove(services, entry,
+             l10n::Translate("DesktopEntries", "the deleted batch \"%1\"").arg(name));
     }
   }
 }

@@ -1,13 +1,14 @@
 #include "app/command_line_mode.h"
 
 #include "app/lifecycle.h"
+#include "l10n/translations.h"
 #include "runner/batch_runner.h"
 
 namespace quorvenex {
 
 QString NoSuchBatchLine(const QString& name) {
-  return QStringLiteral("quorvenex: no batch named \"") + name +
-         QStringLiteral("\" in the batch list");
+  return QStringLiteral("quorvenex: ") +
+         l10n::Translate("CommandLine", "no batch named \"%1\" in the batch list").arg(name);
 }
 
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/command_line_mode.h"
+#include "l10n/translations.h"
 
 namespace quorvenex {
 
@@ -81,11 +82,11 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
       const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
       const LongOption* option = FindLongOption(name);
       if (option == nullptr) {
-        return Error(QStringLiteral("unrecognized option '") + argument + QLatin1Char('\''));
+        return Error(l10n::Translate("CommandLine", "unrecognized option '%1'").arg(argument));
       }
       if (argument.contains(QLatin1Char('='))) {
-        return Error(QStringLiteral("option '--") + QLatin1String(option->name) +
-                     QStringLiteral("' doesn't allow an argument"));
+        return Error(l10n::Translate("CommandLine", "option '--%1' doesn't allow an argument")
+                         .arg(QLatin1String(option->name)));
       }
       asked.append(option->option);
     } else {
@@ -95,7 +96,7 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
         } else if (letter == u'n') {
           asked.append(Option::kDryRun);
         } else {
-          return Error(QStringLiteral("invalid option -- '") + letter + QLatin1Char('\''));
+          return Error(l10n::Translate("CommandLine", "invalid option -- '%1'").arg(letter));
         }
       }
     }
@@ -109,21 +110,22 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
   }
 
   if (words.contains(QString())) {
-    return Error(QStringLiteral("an empty argument names no batch"));
+    return Error(l10n::Translate("CommandLine", "an empty argument names no batch"));
   }
   const ModeOption* mode = nullptr;
   for (const ModeOption& candidate : kModes) {
     if (!given.contains(candidate.option)) continue;
     if (mode != nullptr) {
-      return Error(QLatin1String(mode->name) + QStringLiteral(" and ") +
-                   QLatin1String(candidate.name) + QStringLiteral(" do not go together"));
+      return Error(l10n::Translate("CommandLine", "%1 and %2 do not go together")
+                       .arg(QLatin1String(mode->name), QLatin1String(candidate.name)));
     }
     mode = &candidate;
   }
   const bool remove = given.contains(Option::kRemove);
   if (remove && (mode == nullptr ||
                  (mode->action != Action::kShortcut && mode->action != Action::kAutostart))) {
-    return Error(QStringLiteral("--remove goes with --shortcut or --autostart only"));
+    return Error(
+        l10n::Translate("CommandLine", "--remove goes with --shortcut or --autostart only"));
   }
   const QString name = words.join(QLatin1Char(' '));
   if (mode == nullptr) {
@@ -131,17 +133,19 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
     return CommandLineRequest{Action::kRun, name, QString()};
   }
   if (mode->action == Action::kList) {
-    if (!name.isEmpty()) return Error(QStringLiteral("--list takes no batch name"));
+    if (!name.isEmpty()) return Error(l10n::Translate("CommandLine", "--list takes no batch name"));
     return CommandLineRequest{Action::kList, QString(), QString()};
   }
   if (name.isEmpty())
-    return Error(QLatin1String(mode->name) + QStringLiteral(" needs a batch name"));
+    return Error(
+        l10n::Translate("CommandLine", "%1 needs a batch name").arg(QLatin1String(mode->name)));
   return CommandLineRequest{mode->action, name, QString(), remove};
 }
 
 QString UsageText(const QString& settings_path, const QString& shortcut_folder,
                   const QString& autostart_folder) {
-  return QStringLiteral(
+  return l10n::Translate(
+             "CommandLine",
              "Usage: quorvenex [NAME...]\n"
              "       quorvenex --dry-run NAME...\n"
              "       quorvenex --list\n"
@@ -184,8 +188,9 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
 }
 
 QString UsageErrorText(const QString& error) {
-  return QStringLiteral("quorvenex: ") + error +
-         QStringLiteral("\nTry 'quorvenex --help' for more information.\n");
+  return QStringLiteral("quorvenex: ") + error + QLatin1Char('\n') +
+         l10n::Translate("CommandLine", "Try 'quorvenex --help' for more information.") +
+         QLatin1Char('\n');
 }
 
 }  // namespace quorvenex

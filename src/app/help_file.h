@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "l10n/message_languages.h"
 
 namespace quorvenex {
 
@@ -8,6 +11,9 @@ namespace quorvenex {
 // program when there is one (the build tree), else the installed one, which lies in
 // <prefix>/share/quorvenex/ for a program in <prefix>/lib/quorvenex/. When neither exists, the
 // path beside the program, so that the notice of a viewer that cannot read it names a path.
-QString LocateHelpFile(const QString& program_directory);
+// The translation "Quorvenex_LANG.hlp" of the first of `languages` that has one, found the
+// same way, comes before it.
+QString LocateHelpFile(const QString& program_directory,
+                       const QStringList& languages = l10n::MessageLanguages());
 
 }  // namespace quorvenex

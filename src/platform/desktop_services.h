@@ -1,3 +1,4 @@
+#include "l10n/translations.h"
 #pragma once
 
 #include <QList>
@@ -120,13 +121,14 @@ class DesktopServices {
   virtual BatchEntryWrite WriteBatchEntry([[maybe_unused]] BatchEntryKind kind,
                                           [[maybe_unused]] const QString& batch,
                                           const QString& path) {
-    return BatchEntryWrite{path, QStringLiteral("desktop entries are not available")};
+    return BatchEntryWrite{path,
+                           l10n::Translate("DesktopEntries", "desktop entries are not available")};
   }
 
   // Removes the entry file at `path` (a link, not what it points to). Returns why it could
   // not, or nothing when it is gone; by default it cannot.
   virtual QString RemoveBatchEntry([[maybe_unused]] const QString& path) {
-    return QStringLiteral("desktop entries are not available");
+    return l10n::Translate("DesktopEntries", "desktop entries are not available");
   }
 };
 

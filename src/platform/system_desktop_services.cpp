@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "l10n/translations.h"
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
 #include "platform/write_all.h"
@@ -72,8 +73,8 @@ void SystemDesktopServices::ShowNotice(const QString& text, const QString& reaso
     return;
   }
   // Both lines in one write, so that no other output comes between them.
-  WriteAll(STDERR_FILENO, (StandardErrorLine(QString(), text) +
-                           QStringLiteral("quorvenex:   reason: ") + OneLine(reason))
+  WriteAll(STDERR_FILENO, (StandardErrorLine(QString(), text) + QStringLiteral("quorvenex:   ") +
+                           l10n::Translate("Notices", "reason: %1").arg(OneLine(reason)))
                               .toLocal8Bit());
 }
 

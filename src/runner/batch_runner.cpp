@@ -1,5 +1,6 @@
 #include "runner/batch_runner.h"
 
+#include "l10n/translations.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
@@ -7,13 +8,17 @@
 namespace quorvenex {
 
 QString NotFoundNotice(const QString& command) {
-  return QStringLiteral("The file you specified (") + command +
-         QStringLiteral(") was not found.  Check to make sure it exists, and try again.");
+  return l10n::Translate("Runner",
+                         "The file you specified (%1) was not found.  Check to make sure it "
+                         "exists, and try again.")
+      .arg(command);
 }
 
 QString UntrustedStoreNotice(const TrustIssue& issue) {
-  return QStringLiteral("Programs are not started from ") + issue.path + QStringLiteral(":  ") +
-         issue.reason + QStringLiteral(", so someone else could have chosen them.");
+  return l10n::Translate(
+             "Runner",
+             "Programs are not started from %1:  %2, so someone else could have chosen them.")
+      .arg(issue.path, issue.reason);
 }
 
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name) {

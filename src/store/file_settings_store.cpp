@@ -18,6 +18,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "l10n/translations.h"
 #include "store/ini_format.h"
 #include "store/posix_file_system.h"
 
@@ -32,7 +33,7 @@ constexpr mode_t kFileMode = 0600;
 constexpr int kNotRegular = -1;
 
 QString ErrorText(int error) {
-  if (error == kNotRegular) return QStringLiteral("It is not a regular file");
+  if (error == kNotRegular) return l10n::Translate("Settings", "It is not a regular file");
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -418,7 +419,8 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
                  fs_->Open(target + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (lock->get() < 0) return failure(ErrorText(errno));
     if (const int error = Lock(lock->get()); error != 0) {
-      return failure(error == EWOULDBLOCK ? QString::fromLatin1(kLockedReason) : ErrorText(error));
+      return failure(error == EWOULDBLOCK ? l10n::Translate("Settings", kLockedReason)
+                                          : ErrorText(error));
     }
     // Closing the descriptor releases the lock, also when the process dies.
     QByteArray now;
@@ -598,18 +600,22 @@ int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& b
 
 QString FileSettingsStore::Problem(const struct stat& info, const QByteArray* acl, bool above) {
   const uid_t user = fs_->EffectiveUser();
-  if (info.st_uid != user && info.st_uid != 0) return QStringLiteral("belongs to another user");
+  if (info.st_uid != user && info.st_uid != 0)
+    return l10n::Translate("Settings", "belongs to another user");
   // In a folder with the sticky bit others may add entries but replace none of ours.
   if (above && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) return {};
-  if ((info.st_mode & S_IWOTH) != 0) return QStringLiteral("can be changed by every user");
+  if ((info.st_mode & S_IWOTH) != 0)
+    return l10n::Translate("Settings", "can be changed by every user");
   bool group_writes = (info.st_mode & S_IWGRP) != 0;
   if (acl != nullptr) {
     // With an access control list the group bits of the mode are its mask.
     const AclWriters writers = ParseAcl(*acl);
-    if (!writers.valid) return QStringLiteral("has an access control list that cannot be read");
+    if (!writers.valid)
+      return l10n::Translate("Settings", "has an access control list that cannot be read");
     for (const uid_t other : writers.users) {
       if (other != user && other != 0) {
-        return QStringLiteral("can be changed by another user through its access control list");
+        return l10n::Translate("Settings",
+                               "can be changed by another user through its access control list");
       }
     }
     for (const gid_t group : writers.groups) {
@@ -621,7 +627,7 @@ QString FileSettingsStore::Problem(const struct stat& info, const QByteArray* ac
     group_writes = writers.owning_group;
   }
   if (group_writes && fs_->GroupHasOtherMembers(info.st_gid, user)) {
-    return QStringLiteral("can be changed by other members of its group");
+    return l10n::Translate("Settings", "can be changed by other members of its group");
   }
   return {};
 }
@@ -647,7 +653,7 @@ std::optional<QString> FileSettingsStore::FolderProblem(const QByteArray& folder
     }
     if (path == "/" || (in_home && path == home)) return std::nullopt;
     path = ParentOf(path);
-    name = QStringLiteral("the folder ") + QFile::decodeName(path) + QStringLiteral(" above it");
+    name = l10n::Translate("Settings", "the folder %1 above it").arg(QFile::decodeName(path));
   }
 }
 
@@ -661,28 +667,30 @@ std::optional<TrustIssue> FileSettingsStore::Examine(Application& app, const QBy
     return QDir::cleanPath(QFile::decodeName(path));
   };
   QSet<QByteArray> seen;
-  if (auto problem =
-          FolderProblem(app.folder_path,
-                        QStringLiteral("its folder ") + QFile::decodeName(app.folder_path), seen)) {
+  if (auto problem = FolderProblem(
+          app.folder_path,
+          l10n::Translate("Settings", "its folder %1").arg(QFile::decodeName(app.folder_path)),
+          seen)) {
     return issue(*problem);
   }
   const bool linked = target != app.file_path;
   if (linked && FolderOf(target) != app.folder_path) {
     if (auto problem = FolderProblem(FolderOf(target),
-                                     QStringLiteral("the folder of that file, ") +
-                                         shown(FolderOf(target)) + QStringLiteral(","),
+                                     l10n::Translate("Settings", "the folder of that file, %1,")
+                                         .arg(shown(FolderOf(target))),
                                      seen)) {
       return issue(*problem);
     }
   }
   // The file is judged, and read, through one descriptor: nothing can be swapped in between.
   const QString what =
-      linked ? QStringLiteral("the file it links to, ") + shown(target) + QStringLiteral(",")
-             : QStringLiteral("it");
+      linked ? l10n::Translate("Settings", "the file it links to, %1,").arg(shown(target))
+             : l10n::Translate("Settings", "it");
   int fd = -1;
   struct stat info {};
   const int error = OpenRegular(target, fd, info);
-  if (error == kNotRegular) return issue(what + QStringLiteral(" is not a regular file"));
+  if (error == kNotRegular)
+    return issue(l10n::Translate("Settings", "%1 is not a regular file").arg(what));
   if (error != 0) return std::nullopt;  // nothing there, or nothing that can be read
   Descriptor file(*fs_, fd);
   QByteArray acl;

@@ -36,7 +36,8 @@ class FileSettingsStore : public SettingsStore {
   // How long a commit waits for the lock that another process's commit holds.
   static constexpr std::chrono::milliseconds kLockWait{3000};
   // The reasons of failed commits that no system call reports.
-  static constexpr char kLockedReason[] = "The file is locked by another program";
+  static constexpr char kLockedReason[] =
+      QT_TRANSLATE_NOOP("Settings", "The file is locked by another program");
   static constexpr char kReadOnlyReason[] = "The file is read-only";
 
   // `file_system`, when given, carries every system call and must outlive the store; by

@@ -28,7 +28,7 @@ constexpr int kClientHeight = 4365;
 constexpr double kColumnWidth = 3349.984375;
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char* text, int top) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  auto* button = new QPushButton(EditDlg::tr(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(TwipsRect(3480, top, 1215, 495));
   return button;
@@ -43,7 +43,7 @@ EditDlg::EditDlg(SettingsStore& store, DesktopServices& services,
       services_(services),
       selected_batch_(std::move(selected_batch)) {
   setObjectName(QStringLiteral("EditDlg"));
-  setWindowTitle(QStringLiteral("Edit Batch"));
+  setWindowTitle(tr("Edit Batch"));
   // Fixed dialog border: title, system menu and close box, no minimize or maximize. A window
   // with a parent stays out of the task bar.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -67,15 +67,13 @@ void EditDlg::CreateControls() {
   image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch_item.xpm"));
 
   label1_ = new QLabel(
-      QStringLiteral(
-          "This dialog lets you edit the current batch.  Click OK when you are finished."),
-      this);
+      tr("This dialog lets you edit the current batch.  Click OK when you are finished."), this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setWordWrap(true);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setGeometry(TwipsRect(0, 0, 3435, 435));
 
-  list_view1_ = new ReportList(QStringLiteral("Batch Item"), this);
+  list_view1_ = new ReportList(tr("Batch Item"), this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
   list_view1_->header()->setStretchLastSection(false);
@@ -84,12 +82,14 @@ void EditDlg::CreateControls() {
   item_editor_ = new FullTextDelegate(list_view1_);
   list_view1_->setItemDelegate(item_editor_);
 
-  cmd_ok_ = NewButton(this, "cmdOK", "&OK", 60);
-  cmd_cancel_ = NewButton(this, "cmdCancel", "&Cancel", 600);
-  cmd_add_ = NewButton(this, "cmdAdd", "&Add", 1200);
-  cmd_edit_ = NewButton(this, "cmdEdit", "&Edit", 1740);
-  cmd_remove_ = NewButton(this, "cmdRemove", "&Remove", 2280);
-  cmd_help_ = NewButton(this, "cmdHelp", "&Help", 2880);
+  cmd_ok_ = NewButton(this, "cmdOK", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&OK"), 60);
+  cmd_cancel_ =
+      NewButton(this, "cmdCancel", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Cancel"), 600);
+  cmd_add_ = NewButton(this, "cmdAdd", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Add"), 1200);
+  cmd_edit_ = NewButton(this, "cmdEdit", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Edit"), 1740);
+  cmd_remove_ =
+      NewButton(this, "cmdRemove", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Remove"), 2280);
+  cmd_help_ = NewButton(this, "cmdHelp", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Help"), 2880);
   cmd_ok_->setDefault(true);
 
   QWidget::setTabOrder(list_view1_, cmd_ok_);
@@ -170,9 +170,9 @@ void EditDlg::RemoveClick() {
   // With nothing selected there is nothing to ask about.
   QTreeWidgetItem* row = list_view1_->SelectedRow();
   if (row == nullptr) return;
-  const MessageAnswer answer = services_.ShowMessage(
-      QStringLiteral("Are you sure you want to remove this item?"), MessageButtons::kYesNo,
-      MessageIcon::kQuestion, QStringLiteral("Remove Item"));
+  const MessageAnswer answer =
+      services_.ShowMessage(tr("Are you sure you want to remove this item?"),
+                            MessageButtons::kYesNo, MessageIcon::kQuestion, tr("Remove Item"));
   if (answer == MessageAnswer::kNo) return;
   items_.Remove(list_view1_->indexOfTopLevelItem(row));
   list_view1_->RemoveRow(row);

@@ -26,14 +26,18 @@ namespace quorvenex {
 
 namespace {
 
-const char kInstructions[] =
+const char kInstructions[] = QT_TRANSLATE_NOOP(
+    "quorvenex::Quorvenex",
     "Please choose a batch to load and click Run.  If you want to modify a batch, click "
-    "Modify.";
-const char kDeleteQuestion[] = "Are you sure you want to delete this batch?";
-const char kDeleteTitle[] = "Delete Batch";
-const char kInvalidNameNotice[] = "Choose another name.  PROGRAM is an invalid name.";
-const char kListFullNotice[] =
-    "The list is full: it holds at most %1 batches.  Delete a batch to make room.";
+    "Modify.");
+const char kDeleteQuestion[] =
+    QT_TRANSLATE_NOOP("quorvenex::Quorvenex", "Are you sure you want to delete this batch?");
+const char kDeleteTitle[] = QT_TRANSLATE_NOOP("quorvenex::Quorvenex", "Delete Batch");
+const char kInvalidNameNotice[] =
+    QT_TRANSLATE_NOOP("quorvenex::Quorvenex", "Choose another name.  PROGRAM is an invalid name.");
+const char kListFullNotice[] = QT_TRANSLATE_NOOP(
+    "quorvenex::Quorvenex",
+    "The list is full: it holds at most %1 batches.  Delete a batch to make room.");
 
 }  // namespace
 
@@ -59,13 +63,13 @@ void Quorvenex::BuildControls() {
   image_list1_->setObjectName(QStringLiteral("ImageList1"));
   image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
 
-  label1_ = new QLabel(QString::fromLatin1(kInstructions), this);
+  label1_ = new QLabel(tr(kInstructions), this);
   label1_->setObjectName(QStringLiteral("Label1"));
   label1_->setWordWrap(true);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setGeometry(TwipsRect(60, 60, 5235, 435));
 
-  list_view1_ = new ReportList(QStringLiteral("Batch Name"), this);
+  list_view1_ = new ReportList(tr("Batch Name"), this);
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(60, 540, 5235, 3495));
   list_view1_->header()->setSectionsMovable(false);
@@ -74,20 +78,20 @@ void Quorvenex::BuildControls() {
   label_editor_->Attach(list_view1_);
 
   const auto button = [this](const char* name, const char* text, QRect geometry) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
+    auto* b = new QPushButton(tr(text), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
     return b;
   };
-  cmd_close_ = button("cmdClose", "&Close", TwipsRect(5340, 60, 1215, 495));
-  cmd_run_ = button("cmdRun", "&Run", TwipsRect(5340, 660, 1215, 495));
-  cmd_modify_ = button("cmdModify", "&Modify", TwipsRect(5340, 1200, 1215, 495));
-  cmd_new_ = button("cmdNew", "&New", TwipsRect(5340, 1800, 1215, 495));
-  cmd_delete_ = button("cmdDelete", "&Delete", TwipsRect(5340, 2340, 1215, 495));
-  cmd_help_ = button("cmdHelp", "&Help", TwipsRect(5340, 2940, 1215, 495));
+  cmd_close_ = button("cmdClose", QT_TR_NOOP("&Close"), TwipsRect(5340, 60, 1215, 495));
+  cmd_run_ = button("cmdRun", QT_TR_NOOP("&Run"), TwipsRect(5340, 660, 1215, 495));
+  cmd_modify_ = button("cmdModify", QT_TR_NOOP("&Modify"), TwipsRect(5340, 1200, 1215, 495));
+  cmd_new_ = button("cmdNew", QT_TR_NOOP("&New"), TwipsRect(5340, 1800, 1215, 495));
+  cmd_delete_ = button("cmdDelete", QT_TR_NOOP("&Delete"), TwipsRect(5340, 2340, 1215, 495));
+  cmd_help_ = button("cmdHelp", QT_TR_NOOP("&Help"), TwipsRect(5340, 2940, 1215, 495));
   cmd_run_->setDefault(true);
 
-  chk_minrun_ = new WrappingCheckBox(QStringLiteral("&Minimize on run"), this);
+  chk_minrun_ = new WrappingCheckBox(tr("&Minimize on run"), this);
   chk_minrun_->setObjectName(QStringLiteral("chkMinrun"));
   chk_minrun_->setGeometry(TwipsRect(5340, 3600, 1215, 435));
   chk_minrun_->setChecked(true);  // as designed; the stored choice replaces it at load
@@ -199,8 +203,8 @@ void Quorvenex::CmdModifyClick() {
 void Quorvenex::CmdNewClick() {
   // A longer list would lose its last rows: stored counts stop at kMaxCount.
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) {
-    services_.ShowMessage(QString::fromLatin1(kListFullNotice).arg(batch_store::kMaxCount),
-                          MessageButtons::kOk, MessageIcon::kNone, QString());
+    services_.ShowMessage(tr(kListFullNotice).arg(batch_store::kMaxCount), MessageButtons::kOk,
+                          MessageIcon::kNone, QString());
     return;
   }
   const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
@@ -209,9 +213,8 @@ void Quorvenex::CmdNewClick() {
 }
 
 void Quorvenex::CmdDeleteClick() {
-  const MessageAnswer answer =
-      services_.ShowMessage(QString::fromLatin1(kDeleteQuestion), MessageButtons::kYesNo,
-                            MessageIcon::kQuestion, QString::fromLatin1(kDeleteTitle));
+  const MessageAnswer answer = services_.ShowMessage(tr(kDeleteQuestion), MessageButtons::kYesNo,
+                                                     MessageIcon::kQuestion, tr(kDeleteTitle));
   if (answer == MessageAnswer::kNo) return;
   QTreeWidgetItem* item = list_view1_->SelectedRow();
   if (!item) return;
@@ -234,8 +237,8 @@ void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
                                         const std::optional<QString>& new_text) {
   if (new_text && new_text->toUpper() == QLatin1String("PROGRAM")) {
     // The name of the settings section; the row keeps its text.
-    services_.ShowMessage(QString::fromLatin1(kInvalidNameNotice), MessageButtons::kOk,
-                          MessageIcon::kNone, QString());
+    services_.ShowMessage(tr(kInvalidNameNotice), MessageButtons::kOk, MessageIcon::kNone,
+                          QString());
     cmd_run_->setDefault(true);
     return;
   }

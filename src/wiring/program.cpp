@@ -7,6 +7,7 @@
 #include "app/command_line_options.h"
 #include "app/dry_run.h"
 #include "app/lifecycle.h"
+#include "l10n/translations.h"
 #include "platform/desktop_files/batch_entry_files.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
@@ -25,6 +26,7 @@ void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
 }  // namespace
 
 int Main(int argc, char** argv) {
+  l10n::LoadTranslations(SystemDesktopServices::ExecutableDirectory());
   const CommandLineRequest request =
       ParseCommandLine(SystemDesktopServices::ArgumentsOf(argc, argv));
   using Action = CommandLineRequest::Action;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "l10n/translations.h"
 #include "platform/display/display_probe.h"
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/module/window_module_abi.h"
@@ -56,11 +57,20 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
   const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
-    std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
+    quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory());
+    std::fputs(
+        quorvenex::l10n::Translate(
+            "CommandLine", "quorvenex: cannot open a display; run a batch with: quorvenex NAME")
+            .append(QLatin1Char('\n'))
+            .toLocal8Bit()
+            .constData(),
+        stderr);
     return 1;
   }
   QtArguments qt_arguments(argc, argv, display.platform);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
+  quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
+                                    quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());
   // Lets the desktop match the window to quorvenex.desktop and its icon (Wayland app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
@@ -98,6 +108,8 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     // not be destroyed during static destruction.
     static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
+    quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
+                                      quorvenex::l10n::QtTexts::kWith);
     QApplication::setWindowIcon(quorvenex::AppIcon());
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     return window_module::EncodeAnswer(std::nullopt);  // a QCoreApplication without widgets runs

@@ -77,6 +77,8 @@ class InstallLayoutTest : public QObject {
   void installedProgramRunsABatch();
   void installedCompletionAsksTheInstalledProgram();
   void installedProgramLoadsItsModuleAndFindsItsHelp();
+  void installedProgramFindsItsTranslations();
+  void installedMenuEntryAndMetainfoAreTranslated();
 
  private:
   QString Prefixed(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
@@ -116,6 +118,14 @@ void InstallLayoutTest::programFilesAreInstalled_data() {
   QTest::newRow("window module") << QStringLiteral("lib/quorvenex/libquorvenex-gui.so") << false;
   // Data that is the same on every architecture.
   QTest::newRow("help file") << QStringLiteral("share/quorvenex/Quorvenex.hlp") << false;
+  for (const char* language : {"de", "es", "fr"}) {
+    QTest::addRow("%s translation", language)
+        << QStringLiteral("share/quorvenex/translations/quorvenex_%1.qm")
+               .arg(QLatin1String(language))
+        << false;
+    QTest::addRow("%s help file", language)
+        << QStringLiteral("share/quorvenex/Quorvenex_%1.hlp").arg(QLatin1String(language)) << false;
+  }
 }
 
 void InstallLayoutTest::programFilesAreInstalled() {
@@ -308,6 +318,45 @@ void InstallLayoutTest::installedProgramLoadsItsModuleAndFindsItsHelp() {
   QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
   QVERIFY(ReadFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"))
               .contains("[Program]"));
+}
+
+void InstallLayoutTest::installedProgramFindsItsTranslations() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QProcessEnvironment env = ProgramEnvironment(home.path());
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_ES.UTF-8"));
+  const ProcessRun run =
+      RunProgram(Prefixed(QStringLiteral("bin/quorvenex")), {QStringLiteral("--help")}, env);
+  QVERIFY2(run.status == 0, run.err.constData());
+  QVERIFY2(run.out.startsWith("Uso: quorvenex [NOMBRE...]\n"), run.out.constData());
+}
+
+void InstallLayoutTest::installedMenuEntryAndMetainfoAreTranslated() {
+  const QString entry_path = Prefixed(QStringLiteral("share/applications/quorvenex.desktop"));
+  const QString metainfo_path =
+      Prefixed(QStringLiteral("share/metainfo/io.github.quorvenex.quorvenex.metainfo.xml"));
+  const QByteArray entry = ReadFile(entry_path);
+  const QString metainfo = QString::fromUtf8(ReadFile(metainfo_path));
+  for (const char* code : {"de", "es", "fr"}) {
+    const QString language = QString::fromLatin1(code);
+    for (const char* name : {"GenericName", "Comment", "Keywords"}) {
+      const QString key = QString::fromLatin1(name);
+      const QString english = DesktopValue(entry, key);
+      const QString translated = DesktopValue(entry, key + u'[' + language + u']');
+      QVERIFY2(!translated.isEmpty() && translated != english, qPrintable(key + language));
+    }
+    QVERIFY2(metainfo.contains(QStringLiteral("<summary xml:lang=\"%1\">").arg(language)),
+             qPrintable(language));
+    QCOMPARE(metainfo.count(QStringLiteral("<p xml:lang=\"%1\">").arg(language)),
+             metainfo.count(QStringLiteral("<p>")));
+  }
+  // Both as the desktop and the software centres read them.
+  const ProcessRun desktop = RunProgram(QStringLiteral("desktop-file-validate"), {entry_path});
+  QVERIFY2(desktop.status == 0 && desktop.out.isEmpty(), desktop.out.constData());
+  const ProcessRun appstream = RunProgram(QStringLiteral("appstreamcli"),
+                                          {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                           QStringLiteral("--pedantic"), metainfo_path});
+  QVERIFY2(appstream.status == 0, appstream.out.constData());
 }
 
 QTEST_GUILESS_MAIN(InstallLayoutTest)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "l10n/translations.h"
 #include "platform/atomic_file.h"
 #include "platform/launch/desktop_entry.h"
 #include "platform/launch/native_text.h"
@@ -123,14 +124,16 @@ BatchEntryWrite BatchEntryFiles::Write(BatchEntryKind kind, const QString& batch
   if (HasBareControl(batch)) {
     return BatchEntryWrite{
         path.isEmpty() ? QDir(FolderOf(kind)).filePath(FileNameFor(batch)) : path,
-        QStringLiteral("the batch's name holds a control character, which a desktop entry "
-                       "cannot hold")};
+        l10n::Translate("DesktopEntries",
+                        "the batch's name holds a control character, which a desktop entry "
+                        "cannot hold")};
   }
   if (path.isEmpty()) return WriteNew(kind, batch);
 
   const QFileInfo info(path);
   const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
-  if (target.isEmpty()) return BatchEntryWrite{path, QStringLiteral("a link to nothing")};
+  if (target.isEmpty())
+    return BatchEntryWrite{path, l10n::Translate("DesktopEntries", "a link to nothing")};
   QFile file(target);
   if (!file.open(QIODevice::ReadOnly)) return BatchEntryWrite{path, file.errorString()};
   const QByteArray old_text = file.readAll();
@@ -145,8 +148,8 @@ BatchEntryWrite BatchEntryFiles::WriteNew(BatchEntryKind kind, const QString& ba
   const QString name = FileNameFor(batch);
   QString path = QDir(folder).filePath(name);
   if (const int error = MakeFolders(folder); error != 0) {
-    return BatchEntryWrite{path, QStringLiteral("cannot make the folder ") + folder +
-                                     QStringLiteral(": ") + Reason(error)};
+    return BatchEntryWrite{path, l10n::Translate("DesktopEntries", "cannot make the folder %1: %2")
+                                     .arg(folder, Reason(error))};
   }
   // A name taken already, by a hand-made file or an entry that was renamed, stays its own.
   struct stat info {};

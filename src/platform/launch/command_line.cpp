@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "l10n/translations.h"
 #include "platform/launch/program_lookup.h"
 
 namespace quorvenex::command_line {
@@ -15,7 +16,7 @@ ParsedCommand Finish(const QString& program, const QStringList& arguments) {
   parsed.program = program;
   parsed.arguments = arguments;
   if (program.isEmpty()) {
-    parsed.error = QStringLiteral("the command line names no program");
+    parsed.error = l10n::Translate("Launch", "the command line names no program");
     return parsed;
   }
   const ProgramLookup found = FindProgram(program);

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "l10n/translations.h"
 #include "platform/launch/native_text.h"
 #include "platform/launch/program_lookup.h"
 
@@ -253,8 +254,10 @@ PreparedFile PrepareFile(const QString& file, bool paths_only, const QString& ba
         return PreparedFile{*path, QString()};
       }
     }
-    return PreparedFile{QString(), file + QStringLiteral(": not a local file, and the program "
-                                                         "takes local files only (%f, %F)")};
+    return PreparedFile{QString(), l10n::Translate("Launch",
+                                                   "%1: not a local file, and the program "
+                                                   "takes local files only (%f, %F)")
+                                       .arg(file)};
   }
   if (file.startsWith(QLatin1Char('/'))) return PreparedFile{file, QString()};
   return PreparedFile{QDir::cleanPath(base_folder + QLatin1Char('/') + file), QString()};
@@ -326,8 +329,9 @@ QStringList ExpandWords(const QStringList& words, const QStringList& files,
           break;
         default:
           if (IsDeprecatedCode(code)) break;
-          *error = QStringLiteral("the desktop entry's Exec has an unknown field code %") +
-                   (code.isNull() ? QString() : QString(code));
+          *error =
+              l10n::Translate("Launch", "the desktop entry's Exec has an unknown field code %1")
+                  .arg(QLatin1Char('%') + (code.isNull() ? QString() : QString(code)));
           return {};
       }
     }
@@ -341,7 +345,8 @@ QStringList ExpandWords(const QStringList& words, const QStringList& files,
 ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
   const std::optional<QStringList> words = SplitExec(exec);
   if (!words)
-    return ExpandedExec{QStringLiteral("the desktop entry's Exec has an unclosed quote"), {}};
+    return ExpandedExec{l10n::Translate("Launch", "the desktop entry's Exec has an unclosed quote"),
+                        {}};
   const FileCodes codes = FindFileCodes(*words);
   QStringList files;
   for (const QString& file : fields.files) {
@@ -362,7 +367,8 @@ ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
     QStringList argv = ExpandWords(*words, start_files, fields, &error);
     if (!error.isEmpty()) return ExpandedExec{error, {}};
     if (argv.isEmpty() || argv.first().isEmpty()) {
-      return ExpandedExec{QStringLiteral("the desktop entry's Exec names no program"), {}};
+      return ExpandedExec{l10n::Translate("Launch", "the desktop entry's Exec names no program"),
+                          {}};
     }
     if (codes.code == FileCode::kNone) argv.append(start_files);
     result.starts.append(argv);
@@ -498,14 +504,15 @@ DesktopEntry::FromFile DesktopEntry::Read(const QString& path) {
     return failed(QString::fromLocal8Bit(strerror(errno)));
   }
   // Regular files only: opening a pipe or a device could block or never end.
-  if (!S_ISREG(info.st_mode)) return failed(QStringLiteral("not a regular file"));
+  if (!S_ISREG(info.st_mode)) return failed(l10n::Translate("Launch", "not a regular file"));
   if (info.st_size > kMaxEntrySize) {
-    return failed(QStringLiteral("larger than a desktop entry may be (1 MiB)"));
+    return failed(l10n::Translate("Launch", "larger than a desktop entry may be (1 MiB)"));
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
   std::optional<DesktopEntry> entry = Parse(file.read(kMaxEntrySize));
-  if (!entry) return failed(QStringLiteral("not a desktop entry (no [Desktop Entry] group)"));
+  if (!entry)
+    return failed(l10n::Translate("Launch", "not a desktop entry (no [Desktop Entry] group)"));
   return FromFile{std::move(entry), QString()};
 }
 
@@ -525,20 +532,21 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
                                          const QStringList& files) const {
   const QString type = Value(QStringLiteral("Type"));
   if (type != QLatin1String("Application")) {
-    return {Failed(type.isEmpty() ? QStringLiteral("the desktop entry has no Type")
-                                  : QStringLiteral("the desktop entry is of type \"") + type +
-                                        QStringLiteral("\", not an application"))};
+    return {Failed(
+        type.isEmpty()
+            ? l10n::Translate("Launch", "the desktop entry has no Type")
+            : l10n::Translate("Launch", "the desktop entry is of type \"%1\", not an application")
+                  .arg(type))};
   }
   if (Value(QStringLiteral("Hidden")) == QLatin1String("true")) {
-    return {Failed(QStringLiteral("the desktop entry is hidden (Hidden=true)"))};
+    return {Failed(l10n::Translate("Launch", "the desktop entry is hidden (Hidden=true)"))};
   }
   const QString try_exec = Value(QStringLiteral("TryExec"));
   if (!try_exec.isEmpty() && FindExecutable(try_exec).isEmpty()) {
-    return {
-        Failed(QStringLiteral("TryExec program \"") + try_exec + QStringLiteral("\" not found"))};
+    return {Failed(l10n::Translate("Launch", "TryExec program \"%1\" not found").arg(try_exec))};
   }
   const QString exec = Value(QStringLiteral("Exec"));
-  if (exec.isEmpty()) return {Failed(QStringLiteral("the desktop entry has no Exec"))};
+  if (exec.isEmpty()) return {Failed(l10n::Translate("Launch", "the desktop entry has no Exec"))};
 
   const QString name = LocalizedValue(QStringLiteral("Name"));
   const QString icon = LocalizedValue(QStringLiteral("Icon"));
@@ -553,8 +561,8 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
   if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
     terminal = FindTerminal();
     if (terminal.isEmpty()) {
-      return {Failed(QStringLiteral("no terminal emulator found (") + TerminalNames() +
-                     QStringLiteral(") for Terminal=true"))};
+      return {Failed(l10n::Translate("Launch", "no terminal emulator found (%1) for Terminal=true")
+                         .arg(TerminalNames()))};
     }
   }
 

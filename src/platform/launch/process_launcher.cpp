@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "l10n/translations.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/launch/command_line.h"
 #include "platform/launch/desktop_entry.h"
@@ -32,7 +33,8 @@ StartResult Failed(const QString& reason) { return StartResult{0, {reason}}; }
 QString Reason(const QString& file, int error) {
   QString reason = file + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(error));
   if (error == ENOEXEC) {
-    reason += QStringLiteral(" (neither a program nor a script with a #! line)");
+    reason += QLatin1Char(' ') +
+              l10n::Translate("Launch", "(neither a program nor a script with a #! line)");
   }
   return reason;
 }
@@ -55,7 +57,7 @@ int EntryError(const QByteArray& path, bool folder) {
 }
 
 QString WorkingFolderName(const QString& folder) {
-  return folder + QStringLiteral(" (working folder)");
+  return l10n::Translate("Launch", "%1 (working folder)").arg(folder);
 }
 
 // Owns the spawn attributes and file actions for one start.
@@ -181,7 +183,7 @@ QList<PlannedStart> Plan(const QString& command_line) {
     // The system takes names and arguments as C strings: a NUL, from the item or the entry,
     // would cut one short and start something else than they say.
     if (start.error.isEmpty() && HoldsNul(start.options)) {
-      start.error = QStringLiteral("the command holds a NUL character");
+      start.error = l10n::Translate("Launch", "the command holds a NUL character");
     }
     if (!start.error.isEmpty() && !entry_path.isEmpty()) {
       start.error = entry_path + QStringLiteral(": ") + start.error;

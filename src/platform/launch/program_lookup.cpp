@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "l10n/translations.h"
 #include "platform/launch/native_text.h"
 
 namespace quorvenex {
@@ -25,8 +26,10 @@ bool IsFileAt(const QByteArray& native) {
 ProgramLookup FindProgram(const QString& program) {
   if (program.startsWith(QLatin1Char('/'))) return ProgramLookup{program, QString()};
   if (program.contains(QLatin1Char('/'))) {
-    return ProgramLookup{QString(), program + QStringLiteral(": a relative path names no program; "
-                                                             "write it in full, from /")};
+    return ProgramLookup{QString(), l10n::Translate("Launch",
+                                                    "%1: a relative path names no program; "
+                                                    "write it in full, from /")
+                                        .arg(program)};
   }
   const QString search = qEnvironmentVariableIsSet("PATH") ? qEnvironmentVariable("PATH")
                                                            : QString::fromLatin1(kDefaultPath);
@@ -39,7 +42,8 @@ ProgramLookup FindProgram(const QString& program) {
     if (not_executable.isEmpty()) not_executable = candidate;
   }
   if (!not_executable.isEmpty()) return ProgramLookup{not_executable, QString()};
-  return ProgramLookup{QString(), program + QStringLiteral(": no such program in PATH")};
+  return ProgramLookup{QString(),
+                       l10n::Translate("Launch", "%1: no such program in PATH").arg(program)};
 }
 
 bool NamesFile(const QString& path) { return IsFileAt(EncodeNative(path)); }

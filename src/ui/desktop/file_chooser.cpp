@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "l10n/translations.h"
 #include "platform/launch/desktop_entry.h"
 
 namespace quorvenex {
@@ -34,19 +35,13 @@ const QString& ChooserName() {
 // view further by the execute bit, which a name pattern cannot see, letting desktop entries
 // (*.desktop) through as well. The details stay hidden, so the choices read "Programs" and
 // "All Files".
-const QString& ProgramsName() {
-  static const QString name = QStringLiteral("Programs");
-  return name;
-}
+// In the language loaded when they are asked for.
+QString ProgramsName() { return l10n::Translate("FileChooser", "Programs"); }
 
-const QString& ProgramsFilter() {
-  static const QString filter = ProgramsName() + QStringLiteral(" (*)");
-  return filter;
-}
+QString ProgramsFilter() { return ProgramsName() + QStringLiteral(" (*)"); }
 
-const QString& AllFilesFilter() {
-  static const QString filter = QStringLiteral("All Files (*)");
-  return filter;
+QString AllFilesFilter() {
+  return l10n::Translate("FileChooser", "All Files") + QStringLiteral(" (*)");
 }
 
 const char kLastFileProperty[] = "quorvenexLastChosenFile";
@@ -137,7 +132,7 @@ QFileDialog* CreateChooser(QWidget* parent) {
   ForgetDialogState();
   auto* dialog = new QFileDialog(parent);
   dialog->setObjectName(ChooserName());
-  dialog->setWindowTitle(QStringLiteral("Choose Item"));
+  dialog->setWindowTitle(l10n::Translate("FileChooser", "Choose Item"));
   // Qt's own dialog: a platform dialog would ignore the proxy model.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setOption(QFileDialog::HideNameFilterDetails, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace quorvenex {
 
@@ -11,6 +12,7 @@ class DesktopServices;
 void OpenHelpOrReport(DesktopServices& services, const QString& help_path);
 
 // The notice shown when the help viewer cannot be started.
-inline constexpr char kHelpViewerFailedNotice[] = "The help viewer could not be started.";
+inline constexpr char kHelpViewerFailedNotice[] =
+    QT_TRANSLATE_NOOP("HelpViewer", "The help viewer could not be started.");
 
 }  // namespace quorvenex

@@ -47,10 +47,10 @@ class MarkdownBrowser : public QTextBrowser {
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("HelpWindow"));
-  setWindowTitle(QStringLiteral("Quorvenex Help"));
+  setWindowTitle(tr("Quorvenex Help"));
   browser_ = new MarkdownBrowser(this);
   browser_->setObjectName(QStringLiteral("HelpText"));
-  browser_->setAccessibleName(QStringLiteral("Quorvenex Help"));
+  browser_->setAccessibleName(tr("Quorvenex Help"));
   browser_->setOpenExternalLinks(true);
   // A text cursor to read by, as in any document; links are reached with Tab.
   browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
@@ -93,13 +93,13 @@ void HelpWindow::FitScreen() {
 bool HelpWindow::ShowFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowProblem(QStringLiteral("The help file %1 could not be read: %2.")
+    ShowProblem(tr("The help file %1 could not be read: %2.")
                     .arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }
   file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    ShowProblem(QStringLiteral("The help file %1 could not be read: %2.")
+    ShowProblem(tr("The help file %1 could not be read: %2.")
                     .arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "l10n/translations.h"
 #include "ui/help_viewer/help_window.h"
 #include "ui/help_viewer/viewer_instance.h"
 #include "ui/widgets/app_icon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  quorvenex::l10n::LoadTranslations(QCoreApplication::applicationDirPath(),
+                                    quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -22,7 +25,8 @@ int main(int argc, char** argv) {
     if (!path.isEmpty()) {
       window.ShowFile(path);
     } else {
-      window.ShowProblem(QStringLiteral(
+      window.ShowProblem(QCoreApplication::translate(
+          "HelpViewer",
           "No help file was given.  The help viewer is started as: quorvenex-help FILE"));
     }
   };
