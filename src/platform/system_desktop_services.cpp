@@ -32,7 +32,11 @@ QString StandardErrorLine(const QString& title, const QString& text) {
 }  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
-    : windowed_(windowed), arguments_(ArgumentsOf(argc, argv)) {}
+    : windowed_(windowed),
+      invoked_as_(argc > 0 && argv != nullptr && argv[0] != nullptr
+                      ? QString::fromLocal8Bit(argv[0])
+                      : QString()),
+      arguments_(ArgumentsOf(argc, argv)) {}
 
 QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
@@ -112,7 +116,7 @@ QString SystemDesktopServices::ExecutableDirectory() {
 BatchEntryFiles& SystemDesktopServices::EntryFiles() {
   if (!entry_files_) {
     entry_files_.emplace(BatchEntryFiles::DefaultFolders(),
-                         BatchEntryFiles::ProgramForExec(ExecutablePath()));
+                         BatchEntryFiles::ProgramForExec(ExecutablePath(), invoked_as_));
   }
   return *entry_files_;
 }

@@ -86,6 +86,7 @@ class SystemDesktopServices : public DesktopServices {
 
  private:
   WindowedServices* windowed_;
+  QString invoked_as_;  // argv[0]
   QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;

@@ -69,17 +69,23 @@ BatchEntryFiles::Folders BatchEntryFiles::DefaultFolders() {
                  user_folders::ConfigHome() + QStringLiteral("/autostart")};
 }
 
-QString BatchEntryFiles::ProgramForExec(const QString& executable) {
-  const QString found = FindProgram(FileNameOf(executable)).path;
-  struct stat on_path {};
+QString BatchEntryFiles::ProgramForExec(const QString& executable, const QString& invoked) {
   struct stat running {};
-  if (found.startsWith(QLatin1Char('/')) &&
-      ::stat(EncodeNative(found).constData(), &on_path) == 0 &&
-      ::stat(EncodeNative(executable).constData(), &running) == 0 &&
-      on_path.st_dev == running.st_dev && on_path.st_ino == running.st_ino) {
-    return QDir::cleanPath(found);
+  if (::stat(EncodeNative(executable).constData(), &running) != 0) return executable;
+  const auto leads_to_running = [&running](const QString& path) {
+    struct stat info {};
+    return path.startsWith(QLatin1Char('/')) &&
+           ::stat(EncodeNative(path).constData(), &info) == 0 && info.st_dev == running.st_dev &&
+           info.st_ino == running.st_ino;
+  };
+  // The link the user ran, though another install of that name may come first in PATH.
+  struct stat link {};
+  if (leads_to_running(invoked) && ::lstat(EncodeNative(invoked).constData(), &link) == 0 &&
+      S_ISLNK(link.st_mode)) {
+    return QDir::cleanPath(invoked);
   }
-  return executable;
+  const QString found = FindProgram(FileNameOf(executable)).path;
+  return leads_to_running(found) ? QDir::cleanPath(found) : executable;
 }
 
 QString BatchEntryFiles::FileNameFor(const QString& batch) {
