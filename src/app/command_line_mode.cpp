@@ -1,6 +1,7 @@
 #include "app/command_line_mode.h"
 
 #include "app/lifecycle.h"
+#include "platform/desktop_services.h"
 #include "runner/batch_runner.h"
 
 namespace quorvenex {
@@ -25,6 +26,7 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name) {
   const RunSummary summary = RunBatch(store, services, name);
+  services.EndRun();
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
   CommandLineOutcome outcome = RunOutcome(summary, state, name);

@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "platform/display/x11_startup_remove.h"
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
 #include "platform/write_all.h"
@@ -52,6 +53,15 @@ StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
 
 void SystemDesktopServices::AnnounceFinalStart() {
   if (feedback_ == &inherited_tokens_) inherited_tokens_.HandOnAtNextStart();
+}
+
+void SystemDesktopServices::EndRun() {
+  if (feedback_ != &inherited_tokens_) return;
+  const QByteArray prefix = QByteArrayLiteral("DESKTOP_STARTUP_ID=");
+  for (const QByteArray& token : inherited_tokens_.TakeUnused()) {
+    // An activation token has nothing to give back: it only expires.
+    if (token.startsWith(prefix)) SendStartupRemove(qgetenv("DISPLAY"), token.mid(prefix.size()));
+  }
 }
 
 void SystemDesktopServices::SetLaunchFeedback(LaunchFeedback* feedback) {
