@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "app/output_channel.h"
 #include "platform/launch/native_text.h"
-#include "platform/write_all.h"
 
 namespace quorvenex {
 
@@ -61,6 +61,7 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   }
 
   QList<BatchEntry> own = EntriesOf(entries, kind, *batch);
+  OutputChannel out(out_fd);
   if (remove) {
     for (const BatchEntry& entry : own) {
       const QString error = services.RemoveBatchEntry(entry.path);
@@ -71,11 +72,12 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   if (own.isEmpty()) own.append(BatchEntry{kind, *batch, QString()});
   for (const BatchEntry& entry : own) {
     const BatchEntryWrite written = services.WriteBatchEntry(kind, *batch, entry.path);
-    if (!written.error.isEmpty())
-      return Failed(QStringLiteral("write"), written.path, written.error);
-    WriteAll(out_fd, EncodeNative(written.path + QLatin1Char('\n')));
+    if (!written.error.isEmpty()) {
+      return out.Finish(Failed(QStringLiteral("write"), written.path, written.error));
+    }
+    out.Write(EncodeNative(written.path + QLatin1Char('\n')));
   }
-  return CommandLineOutcome{};
+  return out.Finish(CommandLineOutcome{});
 }
 
 QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries) {

@@ -183,6 +183,15 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
       .arg(settings_path, shortcut_folder, autostart_folder);
 }
 
+QString VersionText() {
+  return QString::fromLatin1(kVersionLine) +
+         QStringLiteral(
+             "\nCopyright (C) 2026 The Quorvenex developers\n"
+             "License MIT: <https://opensource.org/licenses/MIT>\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 QString UsageErrorText(const QString& error) {
   return QStringLiteral("quorvenex: ") + error +
          QStringLiteral("\nTry 'quorvenex --help' for more information.\n");

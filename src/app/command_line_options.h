@@ -8,6 +8,10 @@ namespace quorvenex {
 // The version line of --version.
 inline constexpr char kVersionLine[] = "quorvenex 1.0";
 
+// The text of --version: kVersionLine, then the copyright and the licence, as GNU tools have
+// them.
+QString VersionText();
+
 // What the program's arguments ask for.
 struct CommandLineRequest {
   enum class Action {

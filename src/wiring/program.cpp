@@ -7,6 +7,7 @@
 #include "app/command_line_options.h"
 #include "app/dry_run.h"
 #include "app/lifecycle.h"
+#include "app/output_channel.h"
 #include "platform/desktop_files/batch_entry_files.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
@@ -22,6 +23,12 @@ namespace {
 
 void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
 
+// The status of `outcome`, its diagnostic written to standard error.
+int Report(const CommandLineOutcome& outcome) {
+  if (!outcome.diagnostic.isEmpty()) Print(STDERR_FILENO, outcome.diagnostic + QLatin1Char('\n'));
+  return outcome.status;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -33,15 +40,15 @@ int Main(int argc, char** argv) {
       Print(STDERR_FILENO, UsageErrorText(request.error));
       return kExitUsageError;
     case Action::kVersion:
-      Print(STDOUT_FILENO, QString::fromLatin1(kVersionLine) + QLatin1Char('\n'));
-      return kExitOk;
+      return Report(PrintOutcome(STDOUT_FILENO, VersionText().toLocal8Bit()));
     case Action::kHelp: {
       const FileSettingsStore store(user_folders::ConfigHome());
       const BatchEntryFiles::Folders folders = BatchEntryFiles::DefaultFolders();
-      Print(STDOUT_FILENO,
-            UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
-                      folders.shortcuts, folders.autostart));
-      return kExitOk;
+      return Report(
+          PrintOutcome(STDOUT_FILENO,
+                       UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
+                                 folders.shortcuts, folders.autostart)
+                           .toLocal8Bit()));
     }
     case Action::kWindow:
     case Action::kRun:
@@ -59,9 +66,10 @@ int Main(int argc, char** argv) {
     const StartupState state = StartUp(store);
     const QStringList& names = state.batch_list.Base().rows;
     SystemDesktopServices services(argc, argv, nullptr);
-    Print(STDOUT_FILENO,
-          BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries()));
-    return kExitOk;
+    return Report(PrintOutcome(
+        STDOUT_FILENO,
+        BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries())
+            .toLocal8Bit()));
   }
 
   CommandLineOutcome outcome;
@@ -81,8 +89,7 @@ int Main(int argc, char** argv) {
     SystemDesktopServices services(argc, argv, &gui);
     outcome = RunCommandLine(store, services, request.batch_name);
   }
-  if (!outcome.diagnostic.isEmpty()) Print(STDERR_FILENO, outcome.diagnostic + QLatin1Char('\n'));
-  return outcome.status;
+  return Report(outcome);
 }
 
 }  // namespace quorvenex

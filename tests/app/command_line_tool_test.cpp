@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -49,6 +51,8 @@ class CommandLineToolTest : public QObject {
   void answersWithoutTouchingTheSettings_data();
   void answersWithoutTouchingTheSettings();
   void answersWithoutCreatingSettings();
+  void writeErrorsFailTheCommand_data();
+  void writeErrorsFailTheCommand();
   void dryRunSaysWhatWouldStart();
   void dryRunOfAnUnknownBatch();
   void eachNoticeLineIsFollowedByItsReason();
@@ -120,8 +124,12 @@ void CommandLineToolTest::answersWithoutTouchingTheSettings_data() {
                             "Settings file: @/config/Quorvenex/settings.ini\n"};
   QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QByteArray();
   QTest::newRow("-h after a name") << QStringList{"Work", "-h"} << 0 << help << QByteArray();
-  QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{"quorvenex 1.0\n"}
-                             << QByteArray();
+  QTest::newRow("--version")
+      << QStringList{"--version"} << 0
+      << QByteArrayList{"quorvenex 1.0\nCopyright (C) 2026 ",
+                        "\nLicense MIT: <https://opensource.org/licenses/MIT>\n",
+                        "There is NO WARRANTY"}
+      << QByteArray();
   QTest::newRow("--list") << QStringList{"--list"} << 0
                           << QByteArrayList{"Work\n-odd name\nUntitled Batch\nLast\n"}
                           << QByteArray();
@@ -168,6 +176,42 @@ void CommandLineToolTest::answersWithoutCreatingSettings() {
     QCOMPARE(run.status, arguments.first() == QLatin1String("-n") ? 2 : 0);
   }
   QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("config"))));
+}
+
+void CommandLineToolTest::writeErrorsFailTheCommand_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+
+  QTest::newRow("--list") << QStringList{"--list"} << 1;
+  QTest::newRow("--help") << QStringList{"--help"} << 1;
+  QTest::newRow("--version") << QStringList{"--version"} << 1;
+  QTest::newRow("-n") << QStringList{"-n", "Work"} << 1;
+  QTest::newRow("--shortcut") << QStringList{"--shortcut", "Work"} << 1;
+  // A batch the list does not name still runs: that failure wins, and both are told.
+  QTest::newRow("-n of a batch not in the list") << QStringList{"-n", "Other"} << 2;
+}
+
+// Standard output on a full disk: what could not be written is reported, as GNU tools do.
+void CommandLineToolTest::writeErrorsFailTheCommand() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+
+  QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
+                        Recorder().toUtf8() + " work\n[Other]\nNumItems=1\nItem1=/bin/true\n"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
+  env.remove(QStringLiteral("DISPLAY"));
+  process.setProcessEnvironment(env);
+  process.setStandardOutputFile(QStringLiteral("/dev/full"));
+  process.start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                arguments);
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitCode(), status);
+  const QByteArray err = process.readAllStandardError();
+  QVERIFY2(err.endsWith("quorvenex: write error: " + QByteArray(strerror(ENOSPC)) + '\n'),
+           err.constData());
 }
 
 void CommandLineToolTest::dryRunSaysWhatWouldStart() {
