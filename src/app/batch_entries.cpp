@@ -1,5 +1,8 @@
 #include "app/batch_entries.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <optional>
 
 #include "app/output_channel.h"
@@ -80,23 +83,47 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   return out.Finish(CommandLineOutcome{});
 }
 
-QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries) {
+QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries, QChar end) {
+  // The kinds of entries each batch has, looked up once a row.
+  enum : int { kShortcutMark = 1, kAutostartMark = 2 };
+  QHash<QString, int> marks;
+  for (const BatchEntry& entry : entries) {
+    marks[entry.batch] |= entry.kind == BatchEntryKind::kShortcut ? kShortcutMark : kAutostartMark;
+  }
   QString text;
   for (const QString& row : rows) {
-    QStringList marks;
-    for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
-      if (!EntriesOf(entries, kind, row).isEmpty()) {
-        marks.append(kind == BatchEntryKind::kShortcut ? QStringLiteral("shortcut")
-                                                       : QStringLiteral("autostart"));
-      }
-    }
     text += row;
-    if (!marks.isEmpty()) {
-      text += QStringLiteral("\t[") + marks.join(QStringLiteral(", ")) + QLatin1Char(']');
+    switch (marks.value(row)) {
+      case kShortcutMark:
+        text += QStringLiteral("\t[shortcut]");
+        break;
+      case kAutostartMark:
+        text += QStringLiteral("\t[autostart]");
+        break;
+      case kShortcutMark | kAutostartMark:
+        text += QStringLiteral("\t[shortcut, autostart]");
+        break;
+      default:
+        break;
     }
-    text += QLatin1Char('\n');
+    text += end;
   }
   return text;
+}
+
+QStringList NextNameWords(const QStringList& rows, const QString& before, const QString& word) {
+  const QString typed = before + word;
+  QStringList words;
+  QSet<QString> offered;
+  for (const QString& row : rows) {
+    if (!row.startsWith(typed, Qt::CaseInsensitive)) continue;
+    const qsizetype space = row.indexOf(QLatin1Char(' '), typed.size());
+    const QString next = row.mid(before.size(), space < 0 ? -1 : space - before.size());
+    if (next.isEmpty() || offered.contains(next)) continue;
+    offered.insert(next);
+    words.append(next);
+  }
+  return words;
 }
 
 void RenameBatchEntries(DesktopServices& services, const QStringList& rows, const QString& old_name,

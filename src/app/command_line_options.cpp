@@ -12,14 +12,14 @@ namespace {
 
 using Action = CommandLineRequest::Action;
 
-enum class Option { kHelp, kVersion, kList, kDryRun, kShortcut, kAutostart, kRemove };
+enum class Option { kHelp, kVersion, kList, kDryRun, kShortcut, kAutostart, kRemove, kNull };
 
 struct LongOption {
   const char* name;
   Option option;
 };
 
-constexpr std::array<LongOption, 7> kLongOptions = {{
+constexpr std::array<LongOption, 8> kLongOptions = {{
     {"help", Option::kHelp},
     {"version", Option::kVersion},
     {"list", Option::kList},
@@ -27,6 +27,7 @@ constexpr std::array<LongOption, 7> kLongOptions = {{
     {"shortcut", Option::kShortcut},
     {"autostart", Option::kAutostart},
     {"remove", Option::kRemove},
+    {"null", Option::kNull},
 }};
 
 // The options that say what to do with the batch list, in the order the messages name them.
@@ -64,6 +65,12 @@ const LongOption* FindLongOption(const QString& name) {
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments) {
+  if (arguments.value(0) == QLatin1String(kCompleteOption)) {
+    if (arguments.size() != 3) return Error(QStringLiteral("--complete takes two arguments"));
+    CommandLineRequest request{Action::kComplete, arguments[1], QString()};
+    request.word = arguments[2];
+    return request;
+  }
   QSet<Option> given;
   bool options_ended = false;
   QStringList words;
@@ -94,6 +101,8 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
           asked.append(Option::kHelp);
         } else if (letter == u'n') {
           asked.append(Option::kDryRun);
+        } else if (letter == u'z') {
+          asked.append(Option::kNull);
         } else {
           return Error(QStringLiteral("invalid option -- '") + letter + QLatin1Char('\''));
         }
@@ -125,6 +134,10 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
                  (mode->action != Action::kShortcut && mode->action != Action::kAutostart))) {
     return Error(QStringLiteral("--remove goes with --shortcut or --autostart only"));
   }
+  const bool null = given.contains(Option::kNull);
+  if (null && (mode == nullptr || mode->action != Action::kList)) {
+    return Error(QStringLiteral("--null goes with --list only"));
+  }
   const QString name = words.join(QLatin1Char(' '));
   if (mode == nullptr) {
     if (name.isEmpty()) return CommandLineRequest{};
@@ -132,7 +145,9 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
   }
   if (mode->action == Action::kList) {
     if (!name.isEmpty()) return Error(QStringLiteral("--list takes no batch name"));
-    return CommandLineRequest{Action::kList, QString(), QString()};
+    CommandLineRequest request{Action::kList, QString(), QString()};
+    request.null = null;
+    return request;
   }
   if (name.isEmpty())
     return Error(QLatin1String(mode->name) + QStringLiteral(" needs a batch name"));
@@ -144,7 +159,7 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
   return QStringLiteral(
              "Usage: quorvenex [NAME...]\n"
              "       quorvenex --dry-run NAME...\n"
-             "       quorvenex --list\n"
+             "       quorvenex --list [--null]\n"
              "       quorvenex --shortcut NAME... [--remove]\n"
              "       quorvenex --autostart NAME... [--remove]\n"
              "Start every program of the batch NAME, the arguments joined with single spaces\n"
@@ -157,6 +172,7 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
              "      --list       print the names of the batches, one a line, in list order;\n"
              "                   a tab and [shortcut], [autostart] or [shortcut, autostart]\n"
              "                   follow the name of a batch that has those entries\n"
+             "  -z, --null       with --list: end each name with a NUL, not a line feed\n"
              "      --shortcut   put the batch in the desktop's menu: write its desktop entry\n"
              "                   in the folder of shortcuts, below, and print its path\n"
              "      --autostart  start the batch at every login: write its desktop entry in\n"

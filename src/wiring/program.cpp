@@ -54,6 +54,7 @@ int Main(int argc, char** argv) {
     case Action::kRun:
     case Action::kDryRun:
     case Action::kList:
+    case Action::kComplete:
     case Action::kShortcut:
     case Action::kAutostart:
       break;
@@ -68,8 +69,17 @@ int Main(int argc, char** argv) {
     SystemDesktopServices services(argc, argv, nullptr);
     return Report(PrintOutcome(
         STDOUT_FILENO,
-        BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries())
+        BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries(),
+                      request.null ? QChar(u'\0') : QChar(u'\n'))
             .toLocal8Bit()));
+  }
+  if (request.action == Action::kComplete) {
+    QByteArray words;
+    for (const QString& word :
+         NextNameWords(StartUp(store).batch_list.Base().rows, request.batch_name, request.word)) {
+      words += word.toLocal8Bit() + '\0';
+    }
+    return Report(PrintOutcome(STDOUT_FILENO, words));
   }
 
   CommandLineOutcome outcome;
