@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
+#include "app/dry_run.h"
 #include "app/output_channel.h"
 #include "platform/launch/native_text.h"
 
@@ -46,6 +48,8 @@ void Remove(DesktopServices& services, const BatchEntry& entry, const QString& w
                           QLatin1Char('.'),
                       entry.path + QStringLiteral(": ") + error);
 }
+
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
 
 }  // namespace
 
@@ -109,6 +113,29 @@ QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries,
     text += end;
   }
   return text;
+}
+
+QString CompletionQuoted(const QString& word, const QString& quote) {
+  if (quote == QLatin1String("'")) {
+    return QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  }
+  QString quoted;
+  quoted.reserve(word.size() * 2);
+  if (quote == QLatin1String("\"")) {
+    for (const QChar c : word) {
+      if (QStringView(u"\\\"$`").contains(c)) quoted += QLatin1Char('\\');
+      quoted += c;
+    }
+    return quoted;
+  }
+  if (std::any_of(word.cbegin(), word.cend(), IsControl)) return ShellQuoted(word);
+  for (const QChar c : word) {
+    const bool plain =
+        c.unicode() >= 0x80 || c.isLetterOrNumber() || QStringView(u"_@%+=:,./-").contains(c);
+    if (!plain) quoted += QLatin1Char('\\');
+    quoted += c;
+  }
+  return quoted;
 }
 
 QStringList NextNameWords(const QStringList& rows, const QString& before, const QString& word) {

@@ -38,6 +38,12 @@ QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries,
 // to the next space after `before` + `word`, or to its end; each text once.
 QStringList NextNameWords(const QStringList& rows, const QString& before, const QString& word);
 
+// `word` as inserted on a shell's command line after `quote`: inside an open "…" ('"': '\',
+// '"', '$' and '`' escaped), inside an open '…' ("'": a ' written '\''), else with a
+// backslash before each character a shell treats as special (a word holding a control
+// character as $'…').
+QString CompletionQuoted(const QString& word, const QString& quote);
+
 // The main window renames a row from `old_name` to `new_name`; `rows` is the list before, the
 // row still holding `old_name`. The entries of `old_name` follow, rewritten in our keys with
 // the new name, unless another row keeps the old name (they are its entries then). An entry

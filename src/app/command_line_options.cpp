@@ -66,9 +66,14 @@ const LongOption* FindLongOption(const QString& name) {
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments) {
   if (arguments.value(0) == QLatin1String(kCompleteOption)) {
-    if (arguments.size() != 3) return Error(QStringLiteral("--complete takes two arguments"));
+    const bool options_ended = arguments.size() == 5 && arguments[4] == QLatin1String("--");
+    if (arguments.size() != 4 && !options_ended) {
+      return Error(QStringLiteral("--complete takes three arguments, and -- after them"));
+    }
     CommandLineRequest request{Action::kComplete, arguments[1], QString()};
     request.word = arguments[2];
+    request.quote = arguments[3];
+    request.options_ended = options_ended;
     return request;
   }
   QSet<Option> given;

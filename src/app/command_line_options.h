@@ -27,16 +27,20 @@ struct CommandLineRequest {
     kUsageError,  // `error` says what is wrong
   };
   Action action = Action::kWindow;
-  QString batch_name;        // kRun, kDryRun, kShortcut, kAutostart: the name words joined with
-                             // single spaces
-  QString error;             // kUsageError: one line, without the program's name
-  bool remove = false;       // kShortcut and kAutostart: --remove was given
-  bool null = false;         // kList: --null was given
-  QString word = QString();  // kComplete: the word being completed
+  QString batch_name;          // kRun, kDryRun, kShortcut, kAutostart: the name words joined with
+                               // single spaces
+  QString error;               // kUsageError: one line, without the program's name
+  bool remove = false;         // kShortcut and kAutostart: --remove was given
+  bool null = false;           // kList: --null was given
+  QString word = QString();    // kComplete: the word being completed
+  QString quote = QString();   // kComplete: how to quote the words (see CompletionQuoted)
+  bool options_ended = false;  // kComplete: names that start with '-' may be offered
 };
 
-// For the shell's completion, as the first argument: "--complete BEFORE WORD" asks for the
-// next words of the batch names (see NextNameWords), one a NUL-terminated string.
+// For the shell's completion, as the first argument: "--complete BEFORE WORD QUOTE [--]" asks
+// for the next words of the batch names (NextNameWords), each quoted for QUOTE
+// (CompletionQuoted) and ended by a NUL; a name that starts with '-' is offered only with
+// "--" (after the options ended) or when BEFORE or WORD is not empty.
 inline constexpr char kCompleteOption[] = "--complete";
 
 // Reads the program's arguments (argv[1] on) as GNU tools do. Every argument that starts with

@@ -74,10 +74,14 @@ int Main(int argc, char** argv) {
             .toLocal8Bit()));
   }
   if (request.action == Action::kComplete) {
+    // A name that starts with '-' would be read as an option before "--".
+    const bool dash_allowed =
+        request.options_ended || !request.batch_name.isEmpty() || !request.word.isEmpty();
     QByteArray words;
     for (const QString& word :
          NextNameWords(StartUp(store).batch_list.Base().rows, request.batch_name, request.word)) {
-      words += word.toLocal8Bit() + '\0';
+      if (!dash_allowed && word.startsWith(QLatin1Char('-'))) continue;
+      words += CompletionQuoted(word, request.quote).toLocal8Bit() + '\0';
     }
     return Report(PrintOutcome(STDOUT_FILENO, words));
   }

@@ -106,7 +106,7 @@ void CommandLineOptionsTest::parse_data() {
       << QStringList{"--null", "Work"} << Action::kUsageError << ""
       << "--null goes with --list only";
   QTest::newRow("--complete takes its arguments as they are")
-      << QStringList{"--complete", "-My ", ""} << Action::kComplete << "-My "
+      << QStringList{"--complete", "-My ", "", "\\"} << Action::kComplete << "-My "
       << "";
   QTest::newRow("--complete elsewhere is unknown")
       << QStringList{"Work", "--complete", "a", "b"} << Action::kUsageError << ""
