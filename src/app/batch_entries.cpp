@@ -116,15 +116,20 @@ QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries,
 }
 
 QString CompletionQuoted(const QString& word, const QString& quote) {
-  if (quote == QLatin1String("'")) {
-    return QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-  }
   QString quoted;
   quoted.reserve(word.size() * 2);
-  if (quote == QLatin1String("\"")) {
+  if (quote == QLatin1String("'") || quote == QLatin1String("\"")) {
+    const bool single = quote == QLatin1String("'");
     for (const QChar c : word) {
-      if (QStringView(u"\\\"$`").contains(c)) quoted += QLatin1Char('\\');
-      quoted += c;
+      if (IsControl(c)) {
+        // Out of the quotes for it, and back in.
+        quoted += quote + ShellQuoted(QString(c)) + quote;
+      } else if (single && c == QLatin1Char('\'')) {
+        quoted += QStringLiteral("'\\''");
+      } else {
+        if (!single && QStringView(u"\\\"$`").contains(c)) quoted += QLatin1Char('\\');
+        quoted += c;
+      }
     }
     return quoted;
   }

@@ -41,7 +41,8 @@ QStringList NextNameWords(const QStringList& rows, const QString& before, const 
 // `word` as inserted on a shell's command line after `quote`: inside an open "…" ('"': '\',
 // '"', '$' and '`' escaped), inside an open '…' ("'": a ' written '\''), else with a
 // backslash before each character a shell treats as special (a word holding a control
-// character as $'…').
+// character as $'…'). A control character never stands as it is: in quotes it is written
+// outside them, as $'…', so that each word is one line.
 QString CompletionQuoted(const QString& word, const QString& quote);
 
 // The main window renames a row from `old_name` to `new_name`; `rows` is the list before, the

@@ -39,7 +39,7 @@ struct CommandLineRequest {
 
 // For the shell's completion, as the first argument: "--complete BEFORE WORD QUOTE [--]" asks
 // for the next words of the batch names (NextNameWords), each quoted for QUOTE
-// (CompletionQuoted) and ended by a NUL; a name that starts with '-' is offered only with
+// (CompletionQuoted), one a line; a name that starts with '-' is offered only with
 // "--" (after the options ended) or when BEFORE or WORD is not empty.
 inline constexpr char kCompleteOption[] = "--complete";
 

@@ -81,7 +81,7 @@ int Main(int argc, char** argv) {
     for (const QString& word :
          NextNameWords(StartUp(store).batch_list.Base().rows, request.batch_name, request.word)) {
       if (!dash_allowed && word.startsWith(QLatin1Char('-'))) continue;
-      words += CompletionQuoted(word, request.quote).toLocal8Bit() + '\0';
+      words += CompletionQuoted(word, request.quote).toLocal8Bit() + '\n';
     }
     return Report(PrintOutcome(STDOUT_FILENO, words));
   }

@@ -164,6 +164,7 @@ void BatchEntriesTest::completesNamesWordByWord() {
   QCOMPARE(CompletionQuoted("It's", "'"), "It'\\''s");
   QCOMPARE(CompletionQuoted("It's a=b:c (x) ~é", "\\"), "It\\'s\\ a=b:c\\ \\(x\\)\\ \\~é");
   QCOMPARE(CompletionQuoted("two\nlines", "\\"), "$'two\\nlines'");
+  QCOMPARE(CompletionQuoted("two\nlines", "\""), "two\"$'\\n'\"lines");
 }
 
 void BatchEntriesTest::listMarksTheBatchesWithEntries() {
