@@ -325,7 +325,7 @@ void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
   const FakeDisplayServer silent(X11SocketPath(number), true, FakeDisplayServer::Answer::kSilent);
   QVERIFY(silent.ok());
   QVERIFY(
-      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=3\n"
+      WriteSettings("[Program]\nNumBatches=2\nBatch1=Work\nBatch2=Empty\n[Work]\nNumItems=3\n"
                     "Item1=/nonexistent/one\nItem2=/nonexistent/two\nItem3=" +
                     Recorder().toUtf8() + " after\n"));
   QProcessEnvironment display;
@@ -337,6 +337,10 @@ void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
                run.err.contains("quorvenex:   reason: /nonexistent/two: No such file"),
            run.err.constData());
   QVERIFY(WaitForFile(Out(QStringLiteral("after"))));
+
+  // A start-up id that no program took cannot be given back there: the run ends all the same.
+  display.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("desktop-1-box-work_TIME9"));
+  QCOMPARE(Run({QStringLiteral("Empty")}, display).status, 0);
 }
 
 void CommandLineToolTest::bashCompletesBatchNames_data() {

@@ -61,12 +61,14 @@ struct Xcb {
   }
 };
 
+// Never destroyed: a sending thread left waiting for a server may still use it while the
+// process exits.
 const Xcb* LoadedXcb() {
-  static const std::unique_ptr<Xcb> xcb = [] {
+  static const Xcb* const xcb = [] {
     auto loaded = std::make_unique<Xcb>();
-    return loaded->Load() ? std::move(loaded) : nullptr;
+    return loaded->Load() ? loaded.release() : nullptr;
   }();
-  return xcb.get();
+  return xcb;
 }
 
 // Connects, broadcasts the message on the root window as the start-up notification protocol
