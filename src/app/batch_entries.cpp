@@ -1,10 +1,15 @@
 #include "app/batch_entries.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <optional>
 
+#include "app/dry_run.h"
+#include "app/output_channel.h"
 #include "l10n/translations.h"
 #include "platform/launch/native_text.h"
-#include "platform/write_all.h"
 
 namespace quorvenex {
 
@@ -45,6 +50,8 @@ void Remove(DesktopServices& services, const BatchEntry& entry, const QString& w
       entry.path + QStringLiteral(": ") + error);
 }
 
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
 }  // namespace
 
 CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList& rows,
@@ -62,6 +69,7 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   }
 
   QList<BatchEntry> own = EntriesOf(entries, kind, *batch);
+  OutputChannel out(out_fd);
   if (remove) {
     for (const BatchEntry& entry : own) {
       const QString error = services.RemoveBatchEntry(entry.path);
@@ -73,31 +81,84 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
   if (own.isEmpty()) own.append(BatchEntry{kind, *batch, QString()});
   for (const BatchEntry& entry : own) {
     const BatchEntryWrite written = services.WriteBatchEntry(kind, *batch, entry.path);
-    if (!written.error.isEmpty())
-      return Failed(l10n::Translate("DesktopEntries", "cannot write %1: %2"), written.path,
-                    written.error);
-    WriteAll(out_fd, EncodeNative(written.path + QLatin1Char('\n')));
+    if (!written.error.isEmpty()) {
+      return out.Finish(Failed(l10n::Translate("DesktopEntries", "cannot write %1: %2"),
+                               written.path, written.error));
+    }
+    out.Write(EncodeNative(written.path + QLatin1Char('\n')));
   }
-  return CommandLineOutcome{};
+  return out.Finish(CommandLineOutcome{});
 }
 
-QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries) {
+QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries, QChar end) {
+  // The kinds of entries each batch has, looked up once a row.
+  enum : int { kShortcutMark = 1, kAutostartMark = 2 };
+  QHash<QString, int> marks;
+  for (const BatchEntry& entry : entries) {
+    marks[entry.batch] |= entry.kind == BatchEntryKind::kShortcut ? kShortcutMark : kAutostartMark;
+  }
   QString text;
   for (const QString& row : rows) {
-    QStringList marks;
-    for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
-      if (!EntriesOf(entries, kind, row).isEmpty()) {
-        marks.append(kind == BatchEntryKind::kShortcut ? QStringLiteral("shortcut")
-                                                       : QStringLiteral("autostart"));
-      }
-    }
     text += row;
-    if (!marks.isEmpty()) {
-      text += QStringLiteral("\t[") + marks.join(QStringLiteral(", ")) + QLatin1Char(']');
+    switch (marks.value(row)) {
+      case kShortcutMark:
+        text += QStringLiteral("\t[shortcut]");
+        break;
+      case kAutostartMark:
+        text += QStringLiteral("\t[autostart]");
+        break;
+      case kShortcutMark | kAutostartMark:
+        text += QStringLiteral("\t[shortcut, autostart]");
+        break;
+      default:
+        break;
     }
-    text += QLatin1Char('\n');
+    text += end;
   }
   return text;
+}
+
+QString CompletionQuoted(const QString& word, const QString& quote) {
+  QString quoted;
+  quoted.reserve(word.size() * 2);
+  if (quote == QLatin1String("'") || quote == QLatin1String("\"")) {
+    const bool single = quote == QLatin1String("'");
+    for (const QChar c : word) {
+      if (IsControl(c)) {
+        // Out of the quotes for it, and back in.
+        quoted += quote + ShellQuoted(QString(c)) + quote;
+      } else if (single && c == QLatin1Char('\'')) {
+        quoted += QStringLiteral("'\\''");
+      } else {
+        if (!single && QStringView(u"\\\"$`").contains(c)) quoted += QLatin1Char('\\');
+        quoted += c;
+      }
+    }
+    return quoted;
+  }
+  if (std::any_of(word.cbegin(), word.cend(), IsControl)) return ShellQuoted(word);
+  for (const QChar c : word) {
+    const bool plain =
+        c.unicode() >= 0x80 || c.isLetterOrNumber() || QStringView(u"_@%+=:,./-").contains(c);
+    if (!plain) quoted += QLatin1Char('\\');
+    quoted += c;
+  }
+  return quoted;
+}
+
+QStringList NextNameWords(const QStringList& rows, const QString& before, const QString& word) {
+  const QString typed = before + word;
+  QStringList words;
+  QSet<QString> offered;
+  for (const QString& row : rows) {
+    if (!row.startsWith(typed, Qt::CaseInsensitive)) continue;
+    const qsizetype space = row.indexOf(QLatin1Char(' '), typed.size());
+    const QString next = row.mid(before.size(), space < 0 ? -1 : space - before.size());
+    if (next.isEmpty() || offered.contains(next)) continue;
+    offered.insert(next);
+    words.append(next);
+  }
+  return words;
 }
 
 void RenameBatchEntries(DesktopServices& services, const QStringList& rows, const QString& old_name,

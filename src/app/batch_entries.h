@@ -26,10 +26,24 @@ CommandLineOutcome ChangeBatchEntry(DesktopServices& services, const QStringList
                                     BatchEntryKind kind, const QString& name, bool remove,
                                     int out_fd);
 
-// --list: `rows`, one a line; a row with entries of its own in `entries` is followed by a tab
-// and "[shortcut]", "[autostart]" or "[shortcut, autostart]". So `cut -f1`, or removing the
-// last tab and what follows it, gives the names.
-QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries);
+// --list: `rows`, each ended by `end` (a line feed, or a NUL for --null); a row with entries
+// of its own in `entries` is followed by a tab and "[shortcut]", "[autostart]" or
+// "[shortcut, autostart]". So `cut -f1`, or removing the last tab and what follows it, gives
+// the names. Linear in rows and entries.
+QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries,
+                      QChar end = QLatin1Char('\n'));
+
+// The completion of a batch name: for each row (in list order) that starts with `before` +
+// `word` without regard to case, as a run matches names, its text from where `word` starts up
+// to the next space after `before` + `word`, or to its end; each text once.
+QStringList NextNameWords(const QStringList& rows, const QString& before, const QString& word);
+
+// `word` as inserted on a shell's command line after `quote`: inside an open "…" ('"': '\',
+// '"', '$' and '`' escaped), inside an open '…' ("'": a ' written '\''), else with a
+// backslash before each character a shell treats as special (a word holding a control
+// character as $'…'). A control character never stands as it is: in quotes it is written
+// outside them, as $'…', so that each word is one line.
+QString CompletionQuoted(const QString& word, const QString& quote);
 
 // The main window renames a row from `old_name` to `new_name`; `rows` is the list before, the
 // row still holding `old_name`. The entries of `old_name` follow, rewritten in our keys with

@@ -2,6 +2,7 @@
 
 #include "app/lifecycle.h"
 #include "l10n/translations.h"
+#include "platform/desktop_services.h"
 #include "runner/batch_runner.h"
 
 namespace quorvenex {
@@ -26,6 +27,7 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name) {
   const RunSummary summary = RunBatch(store, services, name);
+  services.EndRun();
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
   CommandLineOutcome outcome = RunOutcome(summary, state, name);

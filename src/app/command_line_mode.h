@@ -17,6 +17,7 @@ enum ExitStatus : int {
   kExitNoSuchBatch = 2,  // no row of the batch list has that name
   kExitUsageError = 2,   // the command line is wrong
   kExitSaveFailed = 3,   // the settings could not be written back
+  kExitWriteError = 1,   // standard output could not be written
 };
 
 struct CommandLineOutcome {

@@ -13,14 +13,14 @@ namespace {
 
 using Action = CommandLineRequest::Action;
 
-enum class Option { kHelp, kVersion, kList, kDryRun, kShortcut, kAutostart, kRemove };
+enum class Option { kHelp, kVersion, kList, kDryRun, kShortcut, kAutostart, kRemove, kNull };
 
 struct LongOption {
   const char* name;
   Option option;
 };
 
-constexpr std::array<LongOption, 7> kLongOptions = {{
+constexpr std::array<LongOption, 8> kLongOptions = {{
     {"help", Option::kHelp},
     {"version", Option::kVersion},
     {"list", Option::kList},
@@ -28,6 +28,7 @@ constexpr std::array<LongOption, 7> kLongOptions = {{
     {"shortcut", Option::kShortcut},
     {"autostart", Option::kAutostart},
     {"remove", Option::kRemove},
+    {"null", Option::kNull},
 }};
 
 // The options that say what to do with the batch list, in the order the messages name them.
@@ -65,6 +66,17 @@ const LongOption* FindLongOption(const QString& name) {
 }  // namespace
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments) {
+  if (arguments.value(0) == QLatin1String(kCompleteOption)) {
+    const bool options_ended = arguments.size() == 5 && arguments[4] == QLatin1String("--");
+    if (arguments.size() != 4 && !options_ended) {
+      return Error(QStringLiteral("--complete takes three arguments, and -- after them"));
+    }
+    CommandLineRequest request{Action::kComplete, arguments[1], QString()};
+    request.word = arguments[2];
+    request.quote = arguments[3];
+    request.options_ended = options_ended;
+    return request;
+  }
   QSet<Option> given;
   bool options_ended = false;
   QStringList words;
@@ -95,6 +107,8 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
           asked.append(Option::kHelp);
         } else if (letter == u'n') {
           asked.append(Option::kDryRun);
+        } else if (letter == u'z') {
+          asked.append(Option::kNull);
         } else {
           return Error(l10n::Translate("CommandLine", "invalid option -- '%1'").arg(letter));
         }
@@ -127,6 +141,10 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
     return Error(
         l10n::Translate("CommandLine", "--remove goes with --shortcut or --autostart only"));
   }
+  const bool null = given.contains(Option::kNull);
+  if (null && (mode == nullptr || mode->action != Action::kList)) {
+    return Error(l10n::Translate("CommandLine", "--null goes with --list only"));
+  }
   const QString name = words.join(QLatin1Char(' '));
   if (mode == nullptr) {
     if (name.isEmpty()) return CommandLineRequest{};
@@ -134,7 +152,9 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments) {
   }
   if (mode->action == Action::kList) {
     if (!name.isEmpty()) return Error(l10n::Translate("CommandLine", "--list takes no batch name"));
-    return CommandLineRequest{Action::kList, QString(), QString()};
+    CommandLineRequest request{Action::kList, QString(), QString()};
+    request.null = null;
+    return request;
   }
   if (name.isEmpty())
     return Error(
@@ -148,7 +168,7 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
              "CommandLine",
              "Usage: quorvenex [NAME...]\n"
              "       quorvenex --dry-run NAME...\n"
-             "       quorvenex --list\n"
+             "       quorvenex --list [--null]\n"
              "       quorvenex --shortcut NAME... [--remove]\n"
              "       quorvenex --autostart NAME... [--remove]\n"
              "Start every program of the batch NAME, the arguments joined with single spaces\n"
@@ -161,6 +181,7 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
              "      --list       print the names of the batches, one a line, in list order;\n"
              "                   a tab and [shortcut], [autostart] or [shortcut, autostart]\n"
              "                   follow the name of a batch that has those entries\n"
+             "  -z, --null       with --list: end each name with a NUL, not a line feed\n"
              "      --shortcut   put the batch in the desktop's menu: write its desktop entry\n"
              "                   in the folder of shortcuts, below, and print its path\n"
              "      --autostart  start the batch at every login: write its desktop entry in\n"
@@ -185,6 +206,15 @@ QString UsageText(const QString& settings_path, const QString& shortcut_folder,
       .arg(kExitNoSuchBatch)
       .arg(kExitSaveFailed)
       .arg(settings_path, shortcut_folder, autostart_folder);
+}
+
+QString VersionText() {
+  return QString::fromLatin1(kVersionLine) +
+         QStringLiteral(
+             "\nCopyright (C) 2026 The Quorvenex developers\n"
+             "License MIT: <https://opensource.org/licenses/MIT>\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 QString UsageErrorText(const QString& error) {

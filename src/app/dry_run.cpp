@@ -5,9 +5,9 @@
 
 #include "app/command_line_mode.h"
 #include "app/lifecycle.h"
+#include "app/output_channel.h"
 #include "platform/launch/native_text.h"
 #include "platform/launch/process_launcher.h"
-#include "platform/write_all.h"
 #include "runner/batch_runner.h"
 
 namespace quorvenex {
@@ -51,14 +51,15 @@ void DryRunServices::ShowNotice(const QString&, const QString& reason) {
 
 void DryRunServices::WriteLine(const QString& line) {
   // The bytes as the start would pass them, so that the shell reads back the same.
-  WriteAll(out_fd_, EncodeNative(line + QLatin1Char('\n')));
+  out_.Write(EncodeNative(line + QLatin1Char('\n')));
 }
 
 CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
                                int out_fd) {
   const StartupState state = StartUpToRun(store, name);
-  DryRunServices dry_run(services, out_fd);
-  return RunOutcome(RunBatch(store, dry_run, name), state, name);
+  OutputChannel out(out_fd);
+  DryRunServices dry_run(services, out);
+  return out.Finish(RunOutcome(RunBatch(store, dry_run, name), state, name));
 }
 
 QString ShellQuoted(const QString& word) {

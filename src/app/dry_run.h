@@ -6,11 +6,12 @@
 
 namespace quorvenex {
 
+class OutputChannel;
 class SettingsStore;
 struct CommandLineOutcome;
 
 // The desktop services of a dry run: StartProgram works out what a command line would start
-// (process_launcher::Plan and Check) and writes one line a start to the descriptor `out_fd`,
+// (process_launcher::Plan and Check) and writes one line a start to `out`,
 // the file that would run and its arguments, each quoted so that a shell reads it back
 // (ShellQuoted), as "(cd FOLDER && …)" when the program would start in a folder not ours; it
 // starts nothing. The notice of a start that could not be made writes
@@ -18,7 +19,7 @@ struct CommandLineOutcome;
 class DryRunServices : public DesktopServices {
  public:
   // `others` must outlive this object.
-  DryRunServices(DesktopServices& others, int out_fd) : others_(others), out_fd_(out_fd) {}
+  DryRunServices(DesktopServices& others, OutputChannel& out) : others_(others), out_(out) {}
 
   StartResult StartProgram(const QString& command_line) override;
   void ShowNotice(const QString& text, const QString& reason) override;
@@ -38,12 +39,13 @@ class DryRunServices : public DesktopServices {
   void WriteLine(const QString& line);
 
   DesktopServices& others_;
-  int out_fd_;
+  OutputChannel& out_;
 };
 
 // --dry-run: the start-up sequence's reads, then RunBatch with DryRunServices over `services`
 // writing to `out_fd`. Nothing is started and nothing is written to the store. The outcome is
-// the one a real run would have before it writes its settings back.
+// the one a real run would have before it writes its settings back, or a write error
+// (OutputChannel::Finish).
 CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
                                int out_fd);
 

@@ -50,7 +50,7 @@ StartupState StartUpToRun(SettingsStore& store, const QString& name) {
 bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last) {
   const CommitResult result = store.Commit();
   if (!result.ok) {
-    services.ShowMessage(result.Message(!last), MessageButtons::kOk, MessageIcon::kNone, QString());
+    services.ShowNotice(result.Message(!last), result.path + QStringLiteral(": ") + result.reason);
   }
   return result.ok;
 }

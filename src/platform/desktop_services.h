@@ -68,6 +68,11 @@ class DesktopServices {
   // the desktop gave this process goes to that program alone. Does nothing by default.
   virtual void AnnounceFinalStart() {}
 
+  // Says that the current run is over: a start-up token the desktop gave this process that no
+  // program took is given back, so that the desktop stops waiting for it. Does nothing by
+  // default.
+  virtual void EndRun() {}
+
   // Shows a modal message box and returns the button pressed. An empty `title` stands for
   // the application title "Quorvenex 1.0". A notice is kOk with kNone; a confirmation is
   // kYesNo with kQuestion and Yes as the default button. Where no display can be opened

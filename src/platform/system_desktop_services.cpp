@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "l10n/translations.h"
+#include "platform/display/x11_startup_remove.h"
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
 #include "platform/write_all.h"
@@ -33,7 +34,11 @@ QString StandardErrorLine(const QString& title, const QString& text) {
 }  // namespace
 
 SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServices* windowed)
-    : windowed_(windowed), arguments_(ArgumentsOf(argc, argv)) {}
+    : windowed_(windowed),
+      invoked_as_(argc > 0 && argv != nullptr && argv[0] != nullptr
+                      ? QString::fromLocal8Bit(argv[0])
+                      : QString()),
+      arguments_(ArgumentsOf(argc, argv)) {}
 
 QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
@@ -49,6 +54,15 @@ StartResult SystemDesktopServices::StartProgram(const QString& command_line) {
 
 void SystemDesktopServices::AnnounceFinalStart() {
   if (feedback_ == &inherited_tokens_) inherited_tokens_.HandOnAtNextStart();
+}
+
+void SystemDesktopServices::EndRun() {
+  if (feedback_ != &inherited_tokens_) return;
+  const QByteArray prefix = QByteArrayLiteral("DESKTOP_STARTUP_ID=");
+  for (const QByteArray& token : inherited_tokens_.TakeUnused()) {
+    // An activation token has nothing to give back: it only expires.
+    if (token.startsWith(prefix)) SendStartupRemove(qgetenv("DISPLAY"), token.mid(prefix.size()));
+  }
 }
 
 void SystemDesktopServices::SetLaunchFeedback(LaunchFeedback* feedback) {
@@ -113,7 +127,7 @@ QString SystemDesktopServices::ExecutableDirectory() {
 BatchEntryFiles& SystemDesktopServices::EntryFiles() {
   if (!entry_files_) {
     entry_files_.emplace(BatchEntryFiles::DefaultFolders(),
-                         BatchEntryFiles::ProgramForExec(ExecutablePath()));
+                         BatchEntryFiles::ProgramForExec(ExecutablePath(), invoked_as_));
   }
   return *entry_files_;
 }

@@ -33,6 +33,11 @@ class SystemDesktopServices : public DesktopServices {
   // Hands the inherited tokens to the next start, when no feedback of its own is set.
   void AnnounceFinalStart() override;
 
+  // When no feedback of its own is set: an inherited DESKTOP_STARTUP_ID that no start took
+  // is given back with a "remove" message on the X server at DISPLAY; an inherited
+  // XDG_ACTIVATION_TOKEN is dropped.
+  void EndRun() override;
+
   // Makes `feedback` announce every start from now on; the tokens this process was given go
   // to none then. Null goes back to handing them on. `feedback` must outlive its use here.
   void SetLaunchFeedback(LaunchFeedback* feedback);
@@ -86,6 +91,7 @@ class SystemDesktopServices : public DesktopServices {
 
  private:
   WindowedServices* windowed_;
+  QString invoked_as_;  // argv[0]
   QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;

@@ -7,6 +7,7 @@
 #include "app/command_line_options.h"
 #include "app/dry_run.h"
 #include "app/lifecycle.h"
+#include "app/output_channel.h"
 #include "l10n/translations.h"
 #include "platform/desktop_files/batch_entry_files.h"
 #include "platform/launch/child_reaper.h"
@@ -23,6 +24,12 @@ namespace {
 
 void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
 
+// The status of `outcome`, its diagnostic written to standard error.
+int Report(const CommandLineOutcome& outcome) {
+  if (!outcome.diagnostic.isEmpty()) Print(STDERR_FILENO, outcome.diagnostic + QLatin1Char('\n'));
+  return outcome.status;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -35,20 +42,21 @@ int Main(int argc, char** argv) {
       Print(STDERR_FILENO, UsageErrorText(request.error));
       return kExitUsageError;
     case Action::kVersion:
-      Print(STDOUT_FILENO, QString::fromLatin1(kVersionLine) + QLatin1Char('\n'));
-      return kExitOk;
+      return Report(PrintOutcome(STDOUT_FILENO, VersionText().toLocal8Bit()));
     case Action::kHelp: {
       const FileSettingsStore store(user_folders::ConfigHome());
       const BatchEntryFiles::Folders folders = BatchEntryFiles::DefaultFolders();
-      Print(STDOUT_FILENO,
-            UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
-                      folders.shortcuts, folders.autostart));
-      return kExitOk;
+      return Report(
+          PrintOutcome(STDOUT_FILENO,
+                       UsageText(store.SettingsPath(QString::fromLatin1(batch_store::kApplication)),
+                                 folders.shortcuts, folders.autostart)
+                           .toLocal8Bit()));
     }
     case Action::kWindow:
     case Action::kRun:
     case Action::kDryRun:
     case Action::kList:
+    case Action::kComplete:
     case Action::kShortcut:
     case Action::kAutostart:
       break;
@@ -61,9 +69,23 @@ int Main(int argc, char** argv) {
     const StartupState state = StartUp(store);
     const QStringList& names = state.batch_list.Base().rows;
     SystemDesktopServices services(argc, argv, nullptr);
-    Print(STDOUT_FILENO,
-          BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries()));
-    return kExitOk;
+    return Report(PrintOutcome(
+        STDOUT_FILENO,
+        BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries(),
+                      request.null ? QChar(u'\0') : QChar(u'\n'))
+            .toLocal8Bit()));
+  }
+  if (request.action == Action::kComplete) {
+    // A name that starts with '-' would be read as an option before "--".
+    const bool dash_allowed =
+        request.options_ended || !request.batch_name.isEmpty() || !request.word.isEmpty();
+    QByteArray words;
+    for (const QString& word :
+         NextNameWords(StartUp(store).batch_list.Base().rows, request.batch_name, request.word)) {
+      if (!dash_allowed && word.startsWith(QLatin1Char('-'))) continue;
+      words += CompletionQuoted(word, request.quote).toLocal8Bit() + '\n';
+    }
+    return Report(PrintOutcome(STDOUT_FILENO, words));
   }
 
   CommandLineOutcome outcome;
@@ -83,8 +105,7 @@ int Main(int argc, char** argv) {
     SystemDesktopServices services(argc, argv, &gui);
     outcome = RunCommandLine(store, services, request.batch_name);
   }
-  if (!outcome.diagnostic.isEmpty()) Print(STDERR_FILENO, outcome.diagnostic + QLatin1Char('\n'));
-  return outcome.status;
+  return Report(outcome);
 }
 
 }  // namespace quorvenex

@@ -47,6 +47,7 @@ class BatchEntriesTest : public QObject {
   void changeBatchEntry_data();
   void changeBatchEntry();
   void listMarksTheBatchesWithEntries();
+  void completesNamesWordByWord();
   void renameFollows_data();
   void renameFollows();
   void deleteRemoves_data();
@@ -148,6 +149,22 @@ void BatchEntriesTest::changeBatchEntry() {
   QVERIFY(output.seek(0));
   QCOMPARE(QString::fromUtf8(output.readAll()), out);
   QCOMPARE(Texts(services.batch_entries), after);
+}
+
+void BatchEntriesTest::completesNamesWordByWord() {
+  const QStringList rows{"My Work", "my work", "My Games", "Mystery", "Work", "My Work Late"};
+  // Without regard to case; each text once; the word up to the next space.
+  QCOMPARE(quorvenex::NextNameWords(rows, "", "my"), (QStringList{"My", "my", "Mystery"}));
+  QCOMPARE(quorvenex::NextNameWords(rows, "MY ", "w"), (QStringList{"Work", "work"}));
+  QCOMPARE(quorvenex::NextNameWords(rows, "", "My W"), (QStringList{"My Work", "my work"}));
+  QCOMPARE(quorvenex::NextNameWords(rows, "Nothing ", ""), QStringList());
+
+  using quorvenex::CompletionQuoted;
+  QCOMPARE(CompletionQuoted("It's $5 `x` \\ \"q\"", "\""), "It's \\$5 \\`x\\` \\\\ \\\"q\\\"");
+  QCOMPARE(CompletionQuoted("It's", "'"), "It'\\''s");
+  QCOMPARE(CompletionQuoted("It's a=b:c (x) ~é", "\\"), "It\\'s\\ a=b:c\\ \\(x\\)\\ \\~é");
+  QCOMPARE(CompletionQuoted("two\nlines", "\\"), "$'two\\nlines'");
+  QCOMPARE(CompletionQuoted("two\nlines", "\""), "two\"$'\\n'\"lines");
 }
 
 void BatchEntriesTest::listMarksTheBatchesWithEntries() {

@@ -44,6 +44,7 @@ class CommandLineE2eTest : public QObject {
   void symbolicLinkIsWrittenThrough();
   void readOnlyFileIsReported();
   void relativeXdgConfigHomeIsIgnored();
+  void currentFolderNeverStandsInForAProgram();
 
  private:
   ProcessRun Run(const QStringList& arguments, const QProcessEnvironment& extra = {});
@@ -377,6 +378,11 @@ void CommandLineE2eTest::readOnlyFileIsReported() {
   const ProcessRun outcome = Run({QStringLiteral("Work")});
   QCOMPARE(outcome.status, 3);
   QVERIFY2(outcome.err.contains("read-only"), outcome.err.constData());
+  // The notice's line, then its reason's.
+  QVERIFY2(outcome.err.contains(".  Your changes since the last save are lost.\n"
+                                "quorvenex:   reason: " +
+                                Settings().toUtf8() + ": "),
+           outcome.err.constData());
   QCOMPARE(ReadFile(Settings()), settings);
 }
 
@@ -392,6 +398,30 @@ void CommandLineE2eTest::relativeXdgConfigHomeIsIgnored() {
   const ProcessRun outcome = Run({QStringLiteral("Work")}, extra);
   QCOMPARE(outcome.status, 0);
   QVERIFY(WaitForFile(Out(QStringLiteral("home"))));
+}
+
+// A program planted in the folder the run starts from never runs, whatever PATH says.
+void CommandLineE2eTest::currentFolderNeverStandsInForAProgram() {
+  QVERIFY(WriteFile(dir_->path() + QStringLiteral("/my tools/planted"), kRecorderScript,
+                    kExecutableFile));
+  QVERIFY(
+      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=2\n"
+                    "Item1=planted dot\nItem2=" +
+                    Recorder().toUtf8() + " after\n"));
+  const QString saved_cwd = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dir_->path() + QStringLiteral("/my tools")));
+  for (const char* path : {".:/usr/bin:/bin", "/usr/bin:my tools/..:/bin", "../my tools"}) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("PATH"), QString::fromLatin1(path));
+    const ProcessRun outcome = Run({QStringLiteral("Work")}, extra);
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains("reason: planted: no such program in PATH"),
+             outcome.err.constData());
+  }
+  QDir::setCurrent(saved_cwd);
+  QVERIFY(WaitForFile(Out(QStringLiteral("after"))));
+  QVERIFY(WaitForStartedPrograms());
+  QVERIFY(!QFile::exists(Out(QStringLiteral("dot"))));
 }
 
 QTEST_GUILESS_MAIN(CommandLineE2eTest)

@@ -100,6 +100,17 @@ void CommandLineOptionsTest::parse_data() {
                                          << "do not go together";
   QTest::newRow("--dry-run without a name") << QStringList{"--dry-run"} << Action::kUsageError << ""
                                             << "needs a batch name";
+  QTest::newRow("--list with -z") << QStringList{"-z", "--list"} << Action::kList << ""
+                                  << "";
+  QTest::newRow("--null without --list")
+      << QStringList{"--null", "Work"} << Action::kUsageError << ""
+      << "--null goes with --list only";
+  QTest::newRow("--complete takes its arguments as they are")
+      << QStringList{"--complete", "-My ", "", "\\"} << Action::kComplete << "-My "
+      << "";
+  QTest::newRow("--complete elsewhere is unknown")
+      << QStringList{"Work", "--complete", "a", "b"} << Action::kUsageError << ""
+      << "unrecognized option '--complete'";
   QTest::newRow("a word with a dash inside the name")
       << QStringList{"My", "-Work"} << Action::kUsageError << ""
       << "invalid option -- 'W'";

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -49,6 +52,8 @@ class CommandLineToolTest : public QObject {
   void answersWithoutTouchingTheSettings_data();
   void answersWithoutTouchingTheSettings();
   void answersWithoutCreatingSettings();
+  void writeErrorsFailTheCommand_data();
+  void writeErrorsFailTheCommand();
   void dryRunSaysWhatWouldStart();
   void dryRunOfAnUnknownBatch();
   void eachNoticeLineIsFollowedByItsReason();
@@ -56,6 +61,8 @@ class CommandLineToolTest : public QObject {
   void displayThatNeverAnswersDoesNotHoldTheRun();
   void bashCompletesBatchNames_data();
   void bashCompletesBatchNames();
+  void completesInAnInteractiveBash_data();
+  void completesInAnInteractiveBash();
   void writtenEntriesRunTheBatch();
   void anEntryThatCannotBeWrittenIsAFailure();
 
@@ -120,11 +127,19 @@ void CommandLineToolTest::answersWithoutTouchingTheSettings_data() {
                             "Settings file: @/config/Quorvenex/settings.ini\n"};
   QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QByteArray();
   QTest::newRow("-h after a name") << QStringList{"Work", "-h"} << 0 << help << QByteArray();
-  QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArrayList{"quorvenex 1.0\n"}
-                             << QByteArray();
+  QTest::newRow("--version")
+      << QStringList{"--version"} << 0
+      << QByteArrayList{"quorvenex 1.0\nCopyright (C) 2026 ",
+                        "\nLicense MIT: <https://opensource.org/licenses/MIT>\n",
+                        "There is NO WARRANTY"}
+      << QByteArray();
   QTest::newRow("--list") << QStringList{"--list"} << 0
                           << QByteArrayList{"Work\n-odd name\nUntitled Batch\nLast\n"}
                           << QByteArray();
+  const char nul_ended[] = "Work\0-odd name\0Untitled Batch\0Last\0";
+  QTest::newRow("--list --null") << QStringList{"--list", "--null"} << 0
+                                 << QByteArrayList{QByteArray(nul_ended, sizeof nul_ended - 1)}
+                                 << QByteArray();
   QTest::newRow("empty argument") << QStringList{""} << 2 << QByteArrayList{}
                                   << "quorvenex: an empty argument names no batch\n" + hint;
   QTest::newRow("unknown option") << QStringList{"--bogus", "Work"} << 2 << QByteArrayList{}
@@ -168,6 +183,42 @@ void CommandLineToolTest::answersWithoutCreatingSettings() {
     QCOMPARE(run.status, arguments.first() == QLatin1String("-n") ? 2 : 0);
   }
   QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("config"))));
+}
+
+void CommandLineToolTest::writeErrorsFailTheCommand_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+
+  QTest::newRow("--list") << QStringList{"--list"} << 1;
+  QTest::newRow("--help") << QStringList{"--help"} << 1;
+  QTest::newRow("--version") << QStringList{"--version"} << 1;
+  QTest::newRow("-n") << QStringList{"-n", "Work"} << 1;
+  QTest::newRow("--shortcut") << QStringList{"--shortcut", "Work"} << 1;
+  // A batch the list does not name still runs: that failure wins, and both are told.
+  QTest::newRow("-n of a batch not in the list") << QStringList{"-n", "Other"} << 2;
+}
+
+// Standard output on a full disk: what could not be written is reported, as GNU tools do.
+void CommandLineToolTest::writeErrorsFailTheCommand() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+
+  QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" +
+                        Recorder().toUtf8() + " work\n[Other]\nNumItems=1\nItem1=/bin/true\n"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
+  env.remove(QStringLiteral("DISPLAY"));
+  process.setProcessEnvironment(env);
+  process.setStandardOutputFile(QStringLiteral("/dev/full"));
+  process.start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                arguments);
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitCode(), status);
+  const QByteArray err = process.readAllStandardError();
+  QVERIFY2(err.endsWith("quorvenex: write error: " + QByteArray(strerror(ENOSPC)) + '\n'),
+           err.constData());
 }
 
 void CommandLineToolTest::dryRunSaysWhatWouldStart() {
@@ -274,7 +325,7 @@ void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
   const FakeDisplayServer silent(X11SocketPath(number), true, FakeDisplayServer::Answer::kSilent);
   QVERIFY(silent.ok());
   QVERIFY(
-      WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=3\n"
+      WriteSettings("[Program]\nNumBatches=2\nBatch1=Work\nBatch2=Empty\n[Work]\nNumItems=3\n"
                     "Item1=/nonexistent/one\nItem2=/nonexistent/two\nItem3=" +
                     Recorder().toUtf8() + " after\n"));
   QProcessEnvironment display;
@@ -286,6 +337,10 @@ void CommandLineToolTest::displayThatNeverAnswersDoesNotHoldTheRun() {
                run.err.contains("quorvenex:   reason: /nonexistent/two: No such file"),
            run.err.constData());
   QVERIFY(WaitForFile(Out(QStringLiteral("after"))));
+
+  // A start-up id that no program took cannot be given back there: the run ends all the same.
+  display.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("desktop-1-box-work_TIME9"));
+  QCOMPARE(Run({QStringLiteral("Empty")}, display).status, 0);
 }
 
 void CommandLineToolTest::bashCompletesBatchNames_data() {
@@ -298,8 +353,9 @@ void CommandLineToolTest::bashCompletesBatchNames_data() {
   QTest::newRow("the next word begun") << QStringList{"My", "W"} << QStringList{"Work"};
   QTest::newRow("after --dry-run") << QStringList{"-n", "My", "G"} << QStringList{"Games"};
   QTest::newRow("options") << QStringList{"-"}
-                           << QStringList{"--",     "--autostart", "--dry-run",  "--help",
-                                          "--list", "--remove",    "--shortcut", "--version"};
+                           << QStringList{"--",       "--autostart", "--dry-run",
+                                          "--help",   "--list",      "--null",
+                                          "--remove", "--shortcut",  "--version"};
   QTest::newRow("options begun") << QStringList{"--d"} << QStringList{"--dry-run"};
   QTest::newRow("after --shortcut") << QStringList{"--shortcut", "It"} << QStringList{"It\\'s"};
   QTest::newRow("a name starting with - after --") << QStringList{"--", "-"} << QStringList{"-odd"};
@@ -327,9 +383,12 @@ void CommandLineToolTest::bashCompletesBatchNames() {
   const ProcessRun run = RunProcess(
       QStringLiteral("bash"),
       QStringList{QStringLiteral("-c"),
-                  QStringLiteral("source \"$1\"; program=$2; shift 2; "
+                  QStringLiteral("source /usr/share/bash-completion/bash_completion; "
+                                 "source \"$1\"; program=$2; shift 2; "
                                  "COMP_WORDS=(\"$program\" \"$@\"); COMP_CWORD=$#; "
-                                 "_quorvenex \"$program\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                                 "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; "
+                                 "_quorvenex \"$program\" \"${COMP_WORDS[COMP_CWORD]}\"; "
+                                 "printf '%s\\n' \"${COMPREPLY[@]}\""),
                   QStringLiteral("bash"), QStringLiteral(QUORVENEX_BASH_COMPLETION), program} +
           words,
       env, 30000);
@@ -338,6 +397,110 @@ void CommandLineToolTest::bashCompletesBatchNames() {
   QStringList got = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   got.sort();
   QCOMPARE(got, offered);
+}
+
+void CommandLineToolTest::completesInAnInteractiveBash_data() {
+  QTest::addColumn<QString>("typed");  // after "quorvenex -n "; each \t is a Tab
+  QTest::addColumn<QString>("line");   // the command line then, after "quorvenex -n "
+  QTest::addColumn<QString>("batch");  // the batch it runs
+
+  QTest::newRow("in double quotes") << "\"My W\t"
+                                    << "\"My Work\" "
+                                    << "My Work";
+  QTest::newRow("in single quotes") << "'My G\t"
+                                    << "'My Games' "
+                                    << "My Games";
+  QTest::newRow("a space escaped") << "My\\ W\t"
+                                   << "My\\ Work "
+                                   << "My Work";
+  QTest::newRow("after a quote escaped") << "Bob\\'s \t"
+                                         << "Bob\\'s Work "
+                                         << "Bob's Work";
+  QTest::newRow("a quote inserted, then the next word") << "It\t\t"
+                                                        << "It\\'s Friday "
+                                                        << "It's Friday";
+  QTest::newRow("a name with a colon") << "Proj:A \t"
+                                       << "Proj:A Beta "
+                                       << "Proj:A Beta";
+  QTest::newRow("a name with =") << "a=b \t"
+                                 << "a=b c "
+                                 << "a=b c";
+  QTest::newRow("without regard to case") << "my w\t"
+                                          << "my Work "
+                                          << "My Work";
+}
+
+// The completion as a user meets it: bash reading keys in a terminal (tmux), with
+// bash-completion loaded, then the completed line run.
+void CommandLineToolTest::completesInAnInteractiveBash() {
+  QFETCH(QString, typed);
+  QFETCH(QString, line);
+  QFETCH(QString, batch);
+
+  const QStringList names{"Work",        "My Work",     "My Games", "Bob's Work",
+                          "It's Friday", "Proj:A Beta", "a=b c"};
+  QByteArray settings = "[Program]\nNumBatches=" + QByteArray::number(names.size()) + '\n';
+  QByteArray sections;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QByteArray name = names[i].toUtf8();
+    settings += "Batch" + QByteArray::number(i + 1) + '=' + name + '\n';
+    sections +=
+        '[' + name + "]\nNumItems=1\nItem1=/bin/echo ran-" + QByteArray::number(i + 1) + '\n';
+  }
+  QVERIFY(WriteSettings(settings + sections));
+  const QString rc = dir_->filePath(QStringLiteral("bashrc"));
+  QVERIFY(WriteFile(rc,
+                    "source /usr/share/bash-completion/bash_completion\n"
+                    "source '" QUORVENEX_BASH_COMPLETION "'\n"
+                    "PATH=\"$QUORVENEX_BIN_DIR:$PATH\"\n"
+                    "PS1='ready$ '\n"));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dir_->filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+  env.remove(QStringLiteral("TMUX"));
+  const QString socket = dir_->filePath(QStringLiteral("tmux"));
+  const auto tmux = [&](const QStringList& arguments) {
+    return RunProcess(QStringLiteral("tmux"),
+                      QStringList{QStringLiteral("-S"), socket, QStringLiteral("-f"),
+                                  QStringLiteral("/dev/null")} +
+                          arguments,
+                      env, 10000);
+  };
+  // The screen's last line that starts with the prompt, once `done` holds for the screen.
+  const auto wait_for_screen = [&](const auto& done) {
+    for (int waited = 0; waited < 8000; waited += 20) {
+      const QByteArray screen = tmux({QStringLiteral("capture-pane"), QStringLiteral("-p")}).out;
+      if (done(screen)) return screen;
+      QTest::qWait(20);
+    }
+    return QByteArray("timeout");
+  };
+  QCOMPARE(tmux({"new-session", "-d", "-x", "200", "-y", "20", "--", "bash", "--noprofile",
+                 "--rcfile", rc, "-i"})
+               .status,
+           0);
+  const auto stop = qScopeGuard([&] { tmux({QStringLiteral("kill-server")}); });
+  QVERIFY(wait_for_screen([](const QByteArray& s) { return s.contains("ready$"); }) != "timeout");
+
+  QCOMPARE(tmux({"send-keys", "-l", "--", "quorvenex -n "}).status, 0);
+  for (const QString& part : typed.split(QLatin1Char('\t'))) {
+    if (!part.isEmpty()) QCOMPARE(tmux({"send-keys", "-l", "--", part}).status, 0);
+    if (&part != &typed.split(QLatin1Char('\t')).constLast()) {
+      // Each Tab once the one before has been answered: its completion ends with a space.
+      QCOMPARE(tmux({"send-keys", "Tab"}).status, 0);
+    }
+  }
+  const QByteArray expected = ("ready$ quorvenex -n " + line).toUtf8();
+  // Trailing blanks are not shown: the space after the completion is checked by running it.
+  const QByteArray shown =
+      wait_for_screen([&](const QByteArray& s) { return s.contains(expected.trimmed() + '\n'); });
+  QVERIFY2(shown != "timeout", (expected + " not on the screen").constData());
+  QCOMPARE(tmux({"send-keys", "Enter"}).status, 0);
+  const QByteArray ran = "/bin/echo ran-" + QByteArray::number(names.indexOf(batch) + 1) + '\n';
+  QVERIFY2(wait_for_screen([&](const QByteArray& s) { return s.contains(ran); }) != "timeout",
+           tmux({QStringLiteral("capture-pane"), QStringLiteral("-p")}).out.constData());
 }
 
 void CommandLineToolTest::writtenEntriesRunTheBatch() {

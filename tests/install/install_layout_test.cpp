@@ -261,16 +261,18 @@ void InstallLayoutTest::installedCompletionAsksTheInstalledProgram() {
   QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/Quorvenex")));
   QVERIFY(WriteFile(home.path() + QStringLiteral("/config/Quorvenex/settings.ini"),
                     "[Program]\nNumBatches=2\nBatch1=Install Check\nBatch2=Other\n"));
-  // bash completes the second word of "Install Check" from the installed program's --list.
-  const ProcessRun run =
-      RunProgram(QStringLiteral("bash"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("source \"$1\"; COMP_WORDS=(\"$2\" Install C); COMP_CWORD=2; "
-                                 "_quorvenex \"$2\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
-                  QStringLiteral("bash"),
-                  Prefixed(QStringLiteral("share/bash-completion/completions/quorvenex")),
-                  Prefixed(QStringLiteral("bin/quorvenex"))},
-                 ProgramEnvironment(home.path() + QStringLiteral("/config")));
+  // bash completes the second word of "Install Check" from the installed program.
+  const ProcessRun run = RunProgram(
+      QStringLiteral("bash"),
+      {QStringLiteral("-c"),
+       QStringLiteral("source /usr/share/bash-completion/bash_completion; source \"$1\"; "
+                      "COMP_WORDS=(\"$2\" Install C); COMP_CWORD=2; "
+                      "COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE}; "
+                      "_quorvenex \"$2\" C; printf '%s\\n' \"${COMPREPLY[@]}\""),
+       QStringLiteral("bash"),
+       Prefixed(QStringLiteral("share/bash-completion/completions/quorvenex")),
+       Prefixed(QStringLiteral("bin/quorvenex"))},
+      ProgramEnvironment(home.path() + QStringLiteral("/config")));
   QVERIFY2(run.status == 0, run.err.constData());
   QCOMPARE(run.out, QByteArray("Check\n"));
 }

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "l10n/translations.h"
 #include "platform/atomic_file.h"
@@ -24,6 +27,8 @@ namespace quorvenex {
 namespace {
 
 constexpr qsizetype kMaxReadableLetters = 32;
+// Larger files are no desktop entries of ours.
+constexpr qint64 kMaxEntrySize = 1 << 20;
 constexpr mode_t kFolderMode = 0700;
 
 // A new entry, before the keys we own are added.
@@ -70,17 +75,23 @@ BatchEntryFiles::Folders BatchEntryFiles::DefaultFolders() {
                  user_folders::ConfigHome() + QStringLiteral("/autostart")};
 }
 
-QString BatchEntryFiles::ProgramForExec(const QString& executable) {
-  const QString found = FindProgram(FileNameOf(executable)).path;
-  struct stat on_path {};
+QString BatchEntryFiles::ProgramForExec(const QString& executable, const QString& invoked) {
   struct stat running {};
-  if (found.startsWith(QLatin1Char('/')) &&
-      ::stat(EncodeNative(found).constData(), &on_path) == 0 &&
-      ::stat(EncodeNative(executable).constData(), &running) == 0 &&
-      on_path.st_dev == running.st_dev && on_path.st_ino == running.st_ino) {
-    return QDir::cleanPath(found);
+  if (::stat(EncodeNative(executable).constData(), &running) != 0) return executable;
+  const auto leads_to_running = [&running](const QString& path) {
+    struct stat info {};
+    return path.startsWith(QLatin1Char('/')) &&
+           ::stat(EncodeNative(path).constData(), &info) == 0 && info.st_dev == running.st_dev &&
+           info.st_ino == running.st_ino;
+  };
+  // The link the user ran, though another install of that name may come first in PATH.
+  struct stat link {};
+  if (leads_to_running(invoked) && ::lstat(EncodeNative(invoked).constData(), &link) == 0 &&
+      S_ISLNK(link.st_mode)) {
+    return QDir::cleanPath(invoked);
   }
-  return executable;
+  const QString found = FindProgram(FileNameOf(executable)).path;
+  return leads_to_running(found) ? QDir::cleanPath(found) : executable;
 }
 
 QString BatchEntryFiles::FileNameFor(const QString& batch) {
@@ -103,18 +114,63 @@ QString BatchEntryFiles::FileNameFor(const QString& batch) {
          QStringLiteral(".desktop");
 }
 
+namespace {
+
+// The bytes of the regular file `name` in the folder open as `folder_fd` (a link followed),
+// when it is at most kMaxEntrySize; nothing for anything else. One open, fstat, read and
+// close, with no path to walk but the name: a folder holds thousands of entries.
+std::optional<QByteArray> ReadEntryFile(int folder_fd, const char* name) {
+  // Non-blocking, so that a FIFO of that name never holds the caller up.
+  const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<QByteArray> bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxEntrySize) {
+    QByteArray read(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < read.size()) {
+      const ssize_t n = ::read(fd, read.data() + got, static_cast<size_t>(read.size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += n;
+    }
+    read.truncate(got);
+    bytes = std::move(read);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
 QList<BatchEntry> BatchEntryFiles::Find() const {
   QList<BatchEntry> found;
+  const QByteArray key = QByteArray(kBatchKey);
   for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
-    const QDir folder(FolderOf(kind));
-    for (const QString& name :
-         folder.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
-      const QString path = folder.filePath(name);
-      const DesktopEntry::FromFile read = DesktopEntry::Read(path);
-      if (!read.entry) continue;
-      const QString batch = read.entry->Value(QString::fromLatin1(kBatchKey));
-      if (!batch.isEmpty()) found.append(BatchEntry{kind, batch, path});
+    const QString folder = FolderOf(kind);
+    DIR* dir = ::opendir(EncodeNative(folder).constData());
+    if (dir == nullptr) continue;
+    // Visible names ending in ".desktop" in any case, in byte order.
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const QByteArrayView name(entry->d_name);
+      if (name.startsWith('.') || name.size() <= 8) continue;
+      if (qstrnicmp(name.data() + name.size() - 8, ".desktop", 8) != 0) continue;
+      names.push_back(name.toByteArray());
     }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names) {
+      const std::optional<QByteArray> bytes = ReadEntryFile(::dirfd(dir), name.constData());
+      // Only entries that name a batch are parsed: most of the folder is other programs'.
+      if (!bytes || !bytes->contains(key)) continue;
+      const std::optional<DesktopEntry> entry = DesktopEntry::Parse(*bytes);
+      if (!entry) continue;
+      const QString batch = entry->Value(QString::fromLatin1(kBatchKey));
+      if (!batch.isEmpty()) {
+        found.append(BatchEntry{kind, batch, folder + QLatin1Char('/') + DecodeNative(name)});
+      }
+    }
+    ::closedir(dir);
   }
   return found;
 }

@@ -31,12 +31,14 @@ class BatchEntryFiles {
   // when that is an absolute path, else the one the password database gives.
   static Folders DefaultFolders();
 
-  // The program for Exec, when the running one is `executable` (its real path): the path a
-  // shell finds for its file name in PATH (as /usr/bin/quorvenex, a link to the installed
-  // program) when that is the same file, so that the entry keeps working when the package
-  // moves the program behind that name; else `executable` itself, so that the entry runs the
-  // program that wrote it (a build, or an install whose folder is not in PATH).
-  static QString ProgramForExec(const QString& executable);
+  // The program for Exec, when the running one is `executable` (its real path) and was run as
+  // `invoked` (argv[0]): `invoked` when it is an absolute path to a symbolic link that leads
+  // to `executable` (as /usr/bin/quorvenex run while /usr/local/bin/quorvenex comes first in
+  // PATH); else the path a shell finds for its file name in PATH (as /usr/bin/quorvenex, a link
+  // to the installed program) when that is the same file, so that the entry keeps working when
+  // the package moves the program behind that name; else `executable` itself, so that the
+  // entry runs the program that wrote it (a build, or an install whose folder is not in PATH).
+  static QString ProgramForExec(const QString& executable, const QString& invoked = QString());
 
   // The file name of a new entry for the batch `batch`: "quorvenex-batch-", the name's
   // letters and digits in lower-case ASCII (accents dropped, every other run of characters a

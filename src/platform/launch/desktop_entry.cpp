@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -272,10 +273,16 @@ struct ExecFields {
   QString base_folder;  // what relative file names are relative to: our working folder
 };
 
+// One start of an expanded Exec: its argument vector, or why it cannot be made.
+struct ExpandedStart {
+  QString error;
+  QStringList argv;
+};
+
 // Exec split into arguments with its field codes expanded: one argument vector per start.
 struct ExpandedExec {
-  QString error;  // why Exec cannot be used; empty when it can
-  QList<QStringList> starts;
+  QString error;  // why Exec cannot be used at all; empty when it can
+  QList<ExpandedStart> starts;
 };
 
 // `words` with their codes expanded for one start that gets `files`; `error` set on an
@@ -302,12 +309,15 @@ QStringList ExpandWords(const QStringList& words, const QStringList& files,
       if (IsDeprecatedCode(code)) continue;
     }
     QString expanded;
+    bool only_deprecated = !word.isEmpty();  // so far nothing but deprecated codes
     for (qsizetype i = 0; i < word.size(); ++i) {
       if (word.at(i) != QLatin1Char('%')) {
         expanded += word.at(i);
+        only_deprecated = false;
         continue;
       }
       const QChar code = i + 1 < word.size() ? word.at(++i) : QChar();
+      if (!IsDeprecatedCode(code)) only_deprecated = false;
       switch (code.unicode()) {
         case '%':
           expanded += QLatin1Char('%');
@@ -335,6 +345,8 @@ QStringList ExpandWords(const QStringList& words, const QStringList& files,
           return {};
       }
     }
+    // A word of deprecated codes only stands for nothing, not for an empty argument.
+    if (only_deprecated) continue;
     argv.append(expanded);
   }
   return argv;
@@ -348,30 +360,34 @@ ExpandedExec ExpandExec(const QString& exec, const ExecFields& fields) {
     return ExpandedExec{l10n::Translate("Launch", "the desktop entry's Exec has an unclosed quote"),
                         {}};
   const FileCodes codes = FindFileCodes(*words);
-  QStringList files;
+  // The files of each start, or why a start cannot be made: one start a file for %f and %u,
+  // so that a file the program cannot take is refused alone; else one start for them all.
+  const bool one_each = codes.code == FileCode::kOne && fields.files.size() > 1;
+  QList<ExpandedStart> per_start;
+  if (!one_each) per_start.append(ExpandedStart{});
   for (const QString& file : fields.files) {
     const PreparedFile prepared = PrepareFile(file, codes.paths_only, fields.base_folder);
-    if (!prepared.error.isEmpty()) return ExpandedExec{prepared.error, {}};
-    files.append(prepared.value);
+    if (one_each) per_start.append(ExpandedStart{});
+    ExpandedStart& start = per_start.last();
+    if (!prepared.error.isEmpty() && start.error.isEmpty()) start.error = prepared.error;
+    start.argv.append(prepared.value);
   }
 
   ExpandedExec result;
-  // The files of each start.
-  QList<QStringList> per_start{files};
-  if (codes.code == FileCode::kOne && files.size() > 1) {
-    per_start.clear();
-    for (const QString& file : files) per_start.append(QStringList{file});
-  }
-  for (const QStringList& start_files : per_start) {
+  for (const ExpandedStart& start_files : per_start) {
+    if (!start_files.error.isEmpty()) {
+      result.starts.append(ExpandedStart{start_files.error, {}});
+      continue;
+    }
     QString error;
-    QStringList argv = ExpandWords(*words, start_files, fields, &error);
+    QStringList argv = ExpandWords(*words, start_files.argv, fields, &error);
     if (!error.isEmpty()) return ExpandedExec{error, {}};
     if (argv.isEmpty() || argv.first().isEmpty()) {
       return ExpandedExec{l10n::Translate("Launch", "the desktop entry's Exec names no program"),
                           {}};
     }
-    if (codes.code == FileCode::kNone) argv.append(start_files);
-    result.starts.append(argv);
+    if (codes.code == FileCode::kNone) argv.append(start_files.argv);
+    result.starts.append(ExpandedStart{QString(), argv});
   }
   return result;
 }
@@ -408,7 +424,19 @@ QStringList LocaleSuffixes() {
 }  // namespace
 
 bool DesktopEntry::HasDesktopEntryName(const QString& path) {
-  return path.endsWith(QLatin1String(".desktop"));
+  return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
+}
+
+bool DesktopEntry::NamesDesktopEntry(const QString& path) {
+  if (HasDesktopEntryName(path)) return true;
+  const QByteArray native = EncodeNative(path);
+  struct stat info {};
+  if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+  char* target = ::realpath(native.constData(), nullptr);
+  if (target == nullptr) return false;
+  const bool entry = HasDesktopEntryName(DecodeNative(QByteArray(target)));
+  ::free(target);
+  return entry;
 }
 
 std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& text) {
@@ -424,7 +452,8 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& text) {
     }
     if (line.kind != EntryLine::Kind::kKey || !in_group) continue;
     const QString key = QString::fromUtf8(line.name);
-    if (!entry.values_.contains(key)) entry.values_.insert(key, DecodeNative(line.value));
+    // Of repeated keys the last counts, as other launchers read them.
+    entry.values_.insert(key, DecodeNative(line.value));
   }
   if (!found) return std::nullopt;
   return entry;
@@ -554,9 +583,6 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
       ExpandExec(exec, ExecFields{files, icon, name, entry_path, QDir::currentPath()});
   if (!expanded.error.isEmpty()) return {Failed(expanded.error)};
 
-  const QString program = expanded.starts.first().first();
-  const ProgramLookup found = FindProgram(program);
-  if (!found.error.isEmpty()) return {Failed(found.error)};
   QString terminal;
   if (Value(QStringLiteral("Terminal")) == QLatin1String("true")) {
     terminal = FindTerminal();
@@ -567,14 +593,33 @@ QList<PlannedStart> DesktopEntry::Launch(const QString& entry_path,
   }
 
   LaunchInfo info;
-  info.name = name.isEmpty() ? FileNameOf(program) : name;
   info.icon = icon;
   info.wm_class = Value(QStringLiteral("StartupWMClass"));
   // "false" says the program is known to break with start-up feedback.
   info.notify = Value(QStringLiteral("StartupNotify")) != QLatin1String("false");
 
   QList<PlannedStart> starts;
-  for (QStringList argv : expanded.starts) {
+  QString program;  // of the start before, and what was found for it
+  ProgramLookup found;
+  for (const ExpandedStart& expanded_start : expanded.starts) {
+    if (!expanded_start.error.isEmpty()) {
+      starts.append(Failed(expanded_start.error));
+      continue;
+    }
+    QStringList argv = expanded_start.argv;
+    if (program.isEmpty() || argv.first() != program) {
+      program = argv.first();
+      found = FindProgram(program);
+      // Never run as a program, also when an entry names one.
+      if (found.error.isEmpty() && NamesDesktopEntry(found.path)) {
+        found.error = found.path + QStringLiteral(": a desktop entry is never run as a program");
+      }
+    }
+    if (!found.error.isEmpty()) {
+      starts.append(Failed(found.error));
+      continue;
+    }
+    info.name = name.isEmpty() ? FileNameOf(program) : name;
     StartOptions options;
     if (terminal.isEmpty()) {
       options = StartOptions(argv).Executable(found.path);

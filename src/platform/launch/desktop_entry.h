@@ -21,13 +21,17 @@ class DesktopEntry {
   // A desktop entry read from a file, or why the file is none.
   struct FromFile;
 
-  // Whether `path` is to be looked at as a desktop entry: its name ends in ".desktop". No
-  // file is touched, so that ordinary starts cost nothing more.
+  // Whether `path` is to be looked at as a desktop entry: its name ends in ".desktop", in any
+  // case. No file is touched, so that ordinary starts cost nothing more.
   static bool HasDesktopEntryName(const QString& path);
+
+  // HasDesktopEntryName, or `path` is a symbolic link to a file so named (a link is judged
+  // by what it finally points to). Costs an lstat when the name does not tell.
+  static bool NamesDesktopEntry(const QString& path);
 
   // Reads `text` as a desktop entry: the keys of its [Desktop Entry] group, wherever that
   // group is in the file (lines of other groups, comments and blank lines are skipped);
-  // nothing when it has no such group. A repeated key keeps its first value. Values keep
+  // nothing when it has no such group. Of a repeated key the last value counts. Values keep
   // their bytes (DecodeNative).
   static std::optional<DesktopEntry> Parse(const QByteArray& text);
 
@@ -63,7 +67,8 @@ class DesktopEntry {
   // unless Type is Application, Hidden is not true, TryExec (when set) names an executable
   // file, and Exec expands to a program, found with FindProgram. Path becomes the working
   // folder. Terminal=true runs the program with -e in the first terminal emulator found in
-  // PATH (x-terminal-emulator, xterm, urxvt, rxvt), and fails when there is none.
+  // PATH (x-terminal-emulator, xterm, urxvt, rxvt), and fails when there is none. An Exec
+  // whose program is a desktop entry (NamesDesktopEntry) fails: it is never run.
   //
   // Exec is split into arguments at unquoted spaces or tabs; in "…", a backslash escapes
   // '"', '`', '$' and '\'; outside quotes a backslash escapes any character, and '…' groups
@@ -71,11 +76,12 @@ class DesktopEntry {
   // codes: %f %u one file, %F %U every file as an argument of its own (the first only inside
   // a longer argument), %i "--icon <Icon>" (nothing without an icon), %c the Name, %k
   // `entry_path`, %% a '%', the deprecated %d %D %n %N %v %m nothing (Icon and Name
-  // translated, LocalizedValue). An argument that is only a code expanding to nothing is left
-  // out. When Exec takes no files, the files are appended, so that none is lost. An unclosed
-  // quote, an unknown field code, or no program left is a failure.
+  // translated, LocalizedValue). An argument that is only a code expanding to nothing, or
+  // only deprecated codes, is left out. When Exec takes no files, the files are appended, so that
+  // none is lost. An unclosed quote, an unknown field code, or no program left is a failure.
   //
-  // One start, except that Exec with %f or %u given several files starts once per file.
+  // One start, except that Exec with %f or %u given several files starts once per file, each
+  // refused on its own when its file cannot be handed on.
   // Files: an argument starting with '-' is an option and stays as it is; a relative path is
   // made absolute against our working folder (the program may start in another); a URL
   // (scheme ':' …) is handed on as it is to %u %U and to an Exec without codes, while %f %F

@@ -31,11 +31,22 @@ void InheritedLaunchTokens::TakeFromEnvironment() {
   }
 }
 
-QList<QByteArray> InheritedLaunchTokens::Announce(const LaunchInfo&) {
-  if (!std::exchange(hand_on_, false)) return {};
-  return std::exchange(Kept(), {});
+QList<QByteArray> InheritedLaunchTokens::Announce(const LaunchInfo& info) {
+  // A program whose entry says it breaks with start-up feedback never completes the id.
+  handed_ = hand_on_ && info.notify;
+  return handed_ ? Kept() : QList<QByteArray>();
 }
 
-void InheritedLaunchTokens::Finish(bool) { hand_on_ = false; }
+void InheritedLaunchTokens::Finish(bool started) {
+  if (!std::exchange(handed_, false) || !started) return;
+  Kept().clear();
+  hand_on_ = false;
+}
+
+QList<QByteArray> InheritedLaunchTokens::TakeUnused() {
+  TakeFromEnvironment();
+  hand_on_ = false;
+  return std::exchange(Kept(), {});
+}
 
 }  // namespace quorvenex

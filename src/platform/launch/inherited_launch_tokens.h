@@ -20,17 +20,25 @@ class InheritedLaunchTokens : public LaunchFeedback {
   // same name. Costs two environment look-ups when none is set.
   static void TakeFromEnvironment();
 
-  // Makes the next Announce hand on the kept tokens, which are then no longer kept.
+  // Makes the next start that can take the kept tokens get them: the first announced with
+  // LaunchInfo::notify true whose process is then created. They are kept until one is.
   void HandOnAtNextStart() { hand_on_ = true; }
 
-  // The kept tokens as "NAME=value" entries when HandOnAtNextStart came first; else nothing.
+  // The kept tokens as "NAME=value" entries when HandOnAtNextStart came first and `info`
+  // says the program takes start-up feedback; else nothing.
   QList<QByteArray> Announce(const LaunchInfo& info) override;
 
-  // Ends the hand-on: a token goes to the announced start or to none.
+  // Ends the hand-on when the announced start that got the tokens was made; a failed start
+  // leaves them kept, for the next.
   void Finish(bool started) override;
+
+  // The tokens no start has taken, also those still in our environment, which are then no
+  // longer kept: the desktop waits for them until they are completed or time out.
+  QList<QByteArray> TakeUnused();
 
  private:
   bool hand_on_ = false;
+  bool handed_ = false;  // the start announced last got the kept tokens
 };
 
 }  // namespace quorvenex

@@ -168,9 +168,9 @@ QList<PlannedStart> Plan(const QString& command_line) {
   if (!parsed.ok) return {PlannedStart{parsed.error, StartOptions()}};
   QList<PlannedStart> starts;
   QString entry_path;  // of the desktop entry, which the reasons then name
-  // A file named *.desktop is never run as a program: it is a desktop entry, or refused.
-  // Only the name is looked at first, so that other starts cost nothing more.
-  if (DesktopEntry::HasDesktopEntryName(parsed.executable)) {
+  // A file named *.desktop (in any case), or a link to one, is never run as a program: it is
+  // a desktop entry, or refused.
+  if (DesktopEntry::NamesDesktopEntry(parsed.executable)) {
     entry_path = QFileInfo(parsed.executable).absoluteFilePath();
     const DesktopEntry::FromFile read = DesktopEntry::Read(parsed.executable);
     starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)

@@ -35,6 +35,8 @@ ProgramLookup FindProgram(const QString& program) {
                                                            : QString::fromLatin1(kDefaultPath);
   QString not_executable;
   for (const QString& folder : search.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    // ".", "bin" and the like would search the current folder, or one below it.
+    if (!folder.startsWith(QLatin1Char('/'))) continue;
     const QString candidate = folder + QLatin1Char('/') + program;
     const QByteArray native = EncodeNative(candidate);
     if (!IsFileAt(native)) continue;

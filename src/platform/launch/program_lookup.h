@@ -16,7 +16,8 @@ struct ProgramLookup {
 // of PATH
 // (/usr/local/bin:/usr/bin:/bin when PATH is unset): the first executable file of that name,
 // or, failing that, the first that exists and is not a folder, so that the start reports it
-// as not executable. Empty PATH entries, which would mean the current folder, are skipped.
+// as not executable. Only absolute PATH entries are searched: empty ones, ".", and other
+// relative ones would mean the current folder or one below it.
 ProgramLookup FindProgram(const QString& program);
 
 // Whether `path` names something that exists and is not a folder.

@@ -412,6 +412,17 @@ void BatchEntryFilesTest::execNamesTheProgramAShellFinds() {
   // Another program of that name comes first, or none is in PATH: the running one.
   QCOMPARE(with_path(At(QStringLiteral("other")) + u':' + At(QStringLiteral("bin"))), program);
   QCOMPARE(with_path(QStringLiteral("/nonexistent")), program);
+
+  // Run through a link that another program of that name shadows in PATH: the link. A path
+  // that is no link, or leads elsewhere, is not taken.
+  const EnvironmentGuard guard(
+      "PATH", QFile::encodeName(At(QStringLiteral("other")) + u':' + At(QStringLiteral("bin"))));
+  QCOMPARE(BatchEntryFiles::ProgramForExec(program, At(QStringLiteral("bin/../bin/quorvenex"))),
+           At(QStringLiteral("bin/quorvenex")));
+  QCOMPARE(BatchEntryFiles::ProgramForExec(program, At(QStringLiteral("other/quorvenex"))),
+           program);
+  QCOMPARE(BatchEntryFiles::ProgramForExec(program, program), program);
+  QCOMPARE(BatchEntryFiles::ProgramForExec(program, QStringLiteral("quorvenex")), program);
 }
 
 QTEST_GUILESS_MAIN(BatchEntryFilesTest)

@@ -1,6 +1,9 @@
 // Start-up notification on a real X server, an Xvfb of the test's own (skipped where Xvfb is
 // not installed): what goes out on the root window, and the id the program is handed.
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <poll.h>
@@ -14,6 +17,7 @@
 
 #include "platform/display/x11_atom.h"
 #include "platform/display/x11_launch_feedback.h"
+#include "test_files.h"
 #include "xvfb_server.h"
 
 using quorvenex::LaunchInfo;
@@ -83,6 +87,8 @@ class X11LaunchFeedbackTest : public QObject {
   void initTestCase();
   void announcesEachStartWithItsOwnId();
   void nothingWithoutAServer();
+  void commandLineRunGivesBackAnIdNoProgramTook_data();
+  void commandLineRunGivesBackAnIdNoProgramTook();
 
  private:
   XvfbServer server_;
@@ -146,6 +152,44 @@ void X11LaunchFeedbackTest::nothingWithoutAServer() {
   QVERIFY(feedback.Announce(tool).isEmpty());
   feedback.Finish(false);
   QVERIFY(feedback.Announce(tool).isEmpty());
+}
+
+void X11LaunchFeedbackTest::commandLineRunGivesBackAnIdNoProgramTook_data() {
+  QTest::addColumn<QByteArray>("items");  // the batch's section after its name; '@' the folder
+
+  QTest::newRow("empty batch") << QByteArray("NumItems=0\n");
+  QTest::newRow("every item failed") << QByteArray("NumItems=2\nItem1=/nonexistent/a\nItem2=@/b\n");
+  QTest::newRow("the last program says it breaks with the feedback")
+      << QByteArray("NumItems=1\nItem1=@/quiet.desktop\n");
+}
+
+// The busy cursor a desktop shows for `quorvenex Work` ends with the run, not at its timeout,
+// when no program can take the id.
+void X11LaunchFeedbackTest::commandLineRunGivesBackAnIdNoProgramTook() {
+  QFETCH(QByteArray, items);
+  if (display_.isEmpty()) QSKIP("Xvfb is not installed");
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QByteArray folder = QFile::encodeName(dir.path());
+  QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/Quorvenex")));
+  using quorvenex::testing::WriteFile;
+  QVERIFY(WriteFile(dir.filePath(QStringLiteral("config/Quorvenex/settings.ini")),
+                    "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\n" + items.replace('@', folder)));
+  QVERIFY(WriteFile(dir.filePath(QStringLiteral("quiet.desktop")),
+                    "[Desktop Entry]\nType=Application\nExec=/bin/true\nStartupNotify=false\n"));
+  Listener listener(display_);
+  QVERIFY(listener.ok());
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+  env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("desktop-1-box-work-7_TIME42"));
+  process.setProcessEnvironment(env);
+  process.start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                {QStringLiteral("Work")});
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(listener.Next(), QByteArray("remove: ID=desktop-1-box-work-7_TIME42"));
 }
 
 QTEST_GUILESS_MAIN(X11LaunchFeedbackTest)

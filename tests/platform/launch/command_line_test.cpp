@@ -200,6 +200,12 @@ void CommandLineTest::findProgram_data() {
   QTest::newRow("empty entries do not mean the current folder") << ":@/bin::"
                                                                 << "cwdonly"
                                                                 << "";
+  QTest::newRow("relative entries do not mean the current folder") << ".:cwd:../cwd:@/bin"
+                                                                   << "cwdonly"
+                                                                   << "";
+  QTest::newRow("relative entry before an absolute one") << ".:@/bin"
+                                                         << "tool"
+                                                         << "@/bin/tool";
   QTest::newRow("empty PATH") << ""
                               << "tool"
                               << "";

@@ -48,6 +48,7 @@ class DesktopEntryTest : public QObject {
   void describesTheStart();
   void startsTheApplicationInItsFolder();
   void startsOncePerFile();
+  void startsTheFilesItCanTake();
   void argumentsKeepTheirBytes();
   void startsOrFailsByContent_data();
   void startsOrFailsByContent();
@@ -98,6 +99,12 @@ void DesktopEntryTest::initTestCase() {
                     App("Exec=" + probe + "\nHidden=true\n"), kPlainFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/entries/link.desktop")),
                     "[Desktop Entry]\nType=Link\nURL=https://example.org/\n", kPlainFile));
+  // Named like an entry in other ways, or started through one.
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/EVIL.DESKTOP")), script, kExecutableFile));
+  QVERIFY(QFile::link(At(QStringLiteral("@/entries/run.desktop")),
+                      At(QStringLiteral("@/entries/runlink"))));
+  QVERIFY(WriteFile(At(QStringLiteral("@/entries/chained.desktop")),
+                    App("Exec=" + At(QByteArray("@/entries/run.desktop")) + "\n"), kPlainFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/entries/missing.desktop")),
                     App("Exec=/nonexistent/program %f\n"), kPlainFile));
   QVERIFY(WriteFile(At(QStringLiteral("@/entries/nofolder.desktop")),
@@ -203,7 +210,7 @@ void DesktopEntryTest::plansStarts_data() {
       << Starts{{"/bin/app", "/srv/a b.txt", "/srv/c", "/srv/d%", "/e"}} << ""
       << "";
   QTest::newRow("%f refuses a URL that is no local file")
-      << App("Exec=/bin/app %f\n") << "a.txt https://example.org/b" << bin << "" << none << ""
+      << App("Exec=/bin/app %f\n") << "https://example.org/b" << bin << "" << none << ""
       << "https://example.org/b: not a local file";
   QTest::newRow("%F refuses a file URL of another host")
       << App("Exec=/bin/app %F\n") << "file://elsewhere.example/a" << bin << "" << none << ""
@@ -236,6 +243,10 @@ void DesktopEntryTest::plansStarts_data() {
   QTest::newRow("deprecated codes are dropped")
       << App("Exec=/bin/app %d %D %n %N %v %m -x%m\n") << "" << bin << app
       << Starts{{"/bin/app", "-x"}} << ""
+      << "";
+  QTest::newRow("a word of deprecated codes only is dropped")
+      << App("Exec=/bin/app %d%n -x %v%m%N\n") << "" << bin << app << Starts{{"/bin/app", "-x"}}
+      << ""
       << "";
   QTest::newRow("unknown code") << App("Exec=/bin/app %x\n") << "" << bin << "" << none << ""
                                 << "unknown field code %x";
@@ -270,8 +281,12 @@ void DesktopEntryTest::plansStarts_data() {
       << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action x]\nExec=/bin/other\n")
       << "" << bin << "" << none << ""
       << "no Exec";
-  QTest::newRow("a repeated key keeps its first value")
-      << App("Exec=/bin/app\nExec=/bin/other\n") << "" << bin << app << Starts{{"/bin/app"}} << ""
+  QTest::newRow("a repeated key keeps its last value")
+      << App("Exec=/bin/other\nExec=/bin/app\n") << "" << bin << app << Starts{{"/bin/app"}} << ""
+      << "";
+  QTest::newRow("a repeated group adds to the first")
+      << App("Exec=/bin/other\n[Desktop Entry]\nExec=/bin/app\n") << "" << bin << app
+      << Starts{{"/bin/app"}} << ""
       << "";
   QTest::newRow("localized keys are other keys") << App("Exec[de]=/bin/other\nExec=/bin/app\n")
                                                  << "" << bin << app << Starts{{"/bin/app"}} << ""
@@ -499,6 +514,26 @@ void DesktopEntryTest::startsOncePerFile() {
                                     {kProbe, "--file", At(QStringLiteral("@/cwd/b.txt"))}}));
 }
 
+// With one start a file, a file the program cannot take is refused alone.
+void DesktopEntryTest::startsTheFilesItCanTake() {
+  const QString folder = At(QStringLiteral("@/out/some"));
+  QVERIFY(QDir().mkpath(folder));
+  const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", QFile::encodeName(folder + u'/'));
+  const StartResult result = process_launcher::StartCommandLine(
+      At(QStringLiteral("@/entries/each.desktop /a.txt https://example.org/b b.txt")), nullptr);
+  QCOMPARE(result.started, 2);
+  QCOMPARE(result.failures.size(), 1);
+  QVERIFY2(result.failures[0].startsWith(At(QStringLiteral("@/entries/each.desktop: "
+                                                           "https://example.org/b: not a local"))),
+           qPrintable(result.failures[0]));
+
+  QList<QStringList> got;
+  for (const ProbeRecord& probe : ReadProbeRecords(folder, 2)) got.append(probe.argv);
+  std::sort(got.begin(), got.end());
+  QCOMPARE(got, (QList<QStringList>{{kProbe, "--file", "/a.txt"},
+                                    {kProbe, "--file", At(QStringLiteral("@/cwd/b.txt"))}}));
+}
+
 void DesktopEntryTest::argumentsKeepTheirBytes() {
   const QString out = At(QStringLiteral("@/out/bytes"));
   const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
@@ -531,6 +566,13 @@ void DesktopEntryTest::startsOrFailsByContent_data() {
                                 << "hidden (Hidden=true)";
   QTest::newRow("link entry") << "@/entries/link.desktop"
                               << "not an application";
+  QTest::newRow("the suffix in any case") << "@/entries/EVIL.DESKTOP"
+                                          << "@/entries/EVIL.DESKTOP: not a desktop entry";
+  QTest::newRow("a link to a program named .desktop") << "@/entries/runlink"
+                                                      << "@/entries/runlink: not a desktop entry";
+  QTest::newRow("an Exec naming a desktop entry")
+      << "@/entries/chained.desktop"
+      << "@/entries/run.desktop: a desktop entry is never run as a program";
   QTest::newRow("missing program")
       << "@/entries/missing.desktop /file.txt"
       << "/nonexistent/program: " + QString::fromLocal8Bit(strerror(ENOENT));
