@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setWindowIcon(quorvenex::AppIcon());
+  // Docks and task bars show the viewer as part of Quorvenex, not as an unnamed application.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   const QString file = arguments.size() == 1 ? arguments.first() : QString();
