@@ -14,8 +14,10 @@ namespace {
 // Sections with more entries than this get a hash table; smaller ones are searched in order.
 constexpr size_t kSmallSection = 8;
 
+// The one case fold of names and keys; ASCII, nearly every character, without a table.
+// LowerAscii below is the same fold of eight ASCII bytes at once.
 char32_t Fold(char32_t c) {
-  if (c < 0x80) return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+  if (c < 0x80) return c - u'A' < 26u ? c + (u'a' - u'A') : c;
   return QChar::toCaseFolded(c);
 }
 
@@ -62,7 +64,7 @@ class Utf8Points {
 // The hash of a name is taken over its folded code points in UTF-8, eight bytes a step; ASCII
 // text, nearly every name, is folded eight bytes at once and never converted.
 
-// `word` with A to Z made a to z, when all its bytes are ASCII.
+// `word` with A to Z made a to z, when all its bytes are ASCII: Fold of each byte.
 uint64_t LowerAscii(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   const uint64_t upper =
@@ -251,12 +253,9 @@ class IniDocument::Key {
   template <typename Char>
   bool SameAscii(const Char* mine, const uchar* other) const {
     for (qsizetype i = 0; i < size_; ++i) {
-      uint32_t a = static_cast<uint32_t>(mine[i]);
-      uint32_t b = other[i];
-      if (a == b) continue;
-      if (a - u'A' < 26u) a += u'a' - u'A';
-      if (b - u'A' < 26u) b += u'a' - u'A';
-      if (a != b) return false;
+      const auto a = static_cast<char32_t>(mine[i]);
+      const char32_t b = other[i];
+      if (a != b && Fold(a) != Fold(b)) return false;
     }
     return true;
   }
@@ -356,7 +355,7 @@ QAnyStringView IniDocument::View(const Text& text, QString& scratch) const {
   return scratch;
 }
 
-bool IniDocument::InOrder(const char* ascii, qsizetype size, const Text& key) const {
+bool IniDocument::EqualsAsciiKey(const char* ascii, qsizetype size, const Text& key) const {
   // As the writer wrote it, the key is these very bytes; else it may differ in case only.
   if (key.kind() == kPlain && key.size() == static_cast<uint32_t>(size) &&
       SameBytes(reinterpret_cast<const uchar*>(bytes_.constData() + key.at),
@@ -410,47 +409,63 @@ qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
   return static_cast<qsizetype>(count - 1);
 }
 
-void IniDocument::IndexParsedEntries() {
-  for (StoredSection& section : sections_) {
-    std::vector<StoredEntry>& entries = section.entries;
-    const size_t count = entries.size();
-    if (count > kSmallSection) section.table.assign(TableSize(count), 0);
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-      StoredEntry entry = entries[i];
-      const Text& k = entry.key;
-      const bool plain_ascii = k.kind() == kPlain && k.ascii();
-      const char* begin = bytes_.constData() + k.at;
-      const Key key = plain_ascii ? Key(begin, k.size(),
-                                        HashAscii(reinterpret_cast<const uchar*>(begin), k.size()))
-                                  : KeyOf(k);
-      entry.hash = key.hash();
-      // A key read before keeps its place and spelling and takes the later value.
-      StoredEntry* earlier = nullptr;
-      uint32_t* free_slot = nullptr;
-      if (section.table.empty()) {
-        for (size_t j = 0; j < kept && !earlier; ++j) {
-          if (entries[j].hash == entry.hash && Matches(key, entries[j].key)) earlier = &entries[j];
-        }
-      } else {
-        const size_t mask = section.table.size() - 1;
-        size_t slot = entry.hash & mask;
-        for (; section.table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
-          StoredEntry& other = entries[section.table[slot] - 1];
-          if (other.hash == entry.hash && Matches(key, other.key)) earlier = &other;
-        }
-        free_slot = &section.table[slot];
-      }
-      if (earlier) {
-        earlier->value = entry.value;
-        continue;
-      }
-      entries[kept] = entry;
-      if (free_slot) *free_slot = static_cast<uint32_t>(kept + 1);
-      ++kept;
-    }
-    entries.resize(kept);
+void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left) {
+  const StoredSection& stored = sections_[static_cast<size_t>(section)];
+  std::vector<StoredEntry>& entries = stored.entries;
+  if (entries.size() == entries.capacity() && entries.size() >= 64) {
+    // As many more as the bytes left hold lines as long as this section's so far (values lie
+    // in the file's bytes, in order), and at least half as many again.
+    const size_t span = value.at - entries.front().value.at;
+    const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
+    const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
+    entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
   }
+  const uint32_t hash =
+      key.kind() == kPlain && key.ascii()
+          ? HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size())
+          : KeyOf(key).hash();
+  entries.push_back(StoredEntry{key, value, hash});
+  stored.indexed = false;
+}
+
+void IniDocument::Index(const StoredSection& section) const {
+  if (section.indexed) return;
+  section.indexed = true;
+  std::vector<StoredEntry>& entries = section.entries;
+  const size_t count = entries.size();
+  if (count > kSmallSection) section.table.assign(TableSize(count), 0);
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const StoredEntry entry = entries[i];
+    // A key read before keeps its place and spelling and takes the later value. Keys compare
+    // only when their hashes do, so a key is made a Key only then.
+    StoredEntry* earlier = nullptr;
+    uint32_t* free_slot = nullptr;
+    const auto same = [this, &entry](const StoredEntry& other) {
+      return other.hash == entry.hash && Matches(KeyOf(entry.key), other.key);
+    };
+    if (section.table.empty()) {
+      for (size_t j = 0; j < kept && !earlier; ++j) {
+        if (same(entries[j])) earlier = &entries[j];
+      }
+    } else {
+      const size_t mask = section.table.size() - 1;
+      size_t slot = entry.hash & mask;
+      for (; section.table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
+        StoredEntry& other = entries[section.table[slot] - 1];
+        if (same(other)) earlier = &other;
+      }
+      free_slot = &section.table[slot];
+    }
+    if (earlier) {
+      earlier->value = entry.value;
+      continue;
+    }
+    entries[kept] = entry;
+    if (free_slot) *free_slot = static_cast<uint32_t>(kept + 1);
+    ++kept;
+  }
+  entries.resize(kept);
 }
 
 qsizetype IniDocument::FindSection(const Key& name) const {
@@ -467,6 +482,7 @@ qsizetype IniDocument::FindSection(const Key& name) const {
 }
 
 qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) const {
+  Index(section);
   if (section.table.empty()) {
     for (size_t i = 0; i < section.entries.size(); ++i) {
       const StoredEntry& entry = section.entries[i];
@@ -525,6 +541,7 @@ void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int 
                                const NumberedVisitor& each) const {
   const qsizetype s = FindSection(Key(section));
   const StoredSection* stored = s >= 0 ? &sections_[static_cast<size_t>(s)] : nullptr;
+  if (stored) Index(*stored);
   NumberedKeys keys(word, 1);
   QString scratch;
   size_t next = 0;  // where the next key most likely is: right after the last one found
@@ -532,7 +549,7 @@ void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int 
     const StoredEntry* entry = nullptr;
     if (stored) {
       const auto& entries = stored->entries;
-      if (next < entries.size() && InOrder(keys.data(), keys.size(), entries[next].key)) {
+      if (next < entries.size() && EqualsAsciiKey(keys.data(), keys.size(), entries[next].key)) {
         entry = &entries[next++];
       } else {
         const qsizetype e = FindEntry(*stored, Key(keys.data(), keys.size(), keys.Hash()));
@@ -588,6 +605,7 @@ bool IniDocument::RemoveSection(QStringView section) {
   if (s < 0) return false;
   StoredSection& stored = sections_[static_cast<size_t>(s)];
   stored.removed = true;
+  stored.indexed = true;
   stored.entries = {};
   stored.table = {};
   // Sections go one user operation at a time, so rebuilding the table is cheap enough.
@@ -599,6 +617,7 @@ std::vector<IniDocument::Section> IniDocument::Sections() const {
   std::vector<Section> sections;
   for (const StoredSection& stored : sections_) {
     if (stored.removed) continue;
+    Index(stored);
     Section section{Decode(stored.name), {}};
     section.entries.reserve(static_cast<qsizetype>(stored.entries.size()));
     for (const StoredEntry& e : stored.entries) {
