@@ -11,7 +11,8 @@
 namespace quorvenex {
 namespace {
 
-// Sections with more entries than this get a hash table; smaller ones are searched in order.
+// Sections with more entries than this get a hash table when a key is looked up past them;
+// these first entries are searched in order.
 constexpr size_t kSmallSection = 8;
 
 // The one case fold of names and keys; ASCII, nearly every character, without a table.
@@ -431,41 +432,70 @@ void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizet
 void IniDocument::Index(const StoredSection& section) const {
   if (section.indexed) return;
   section.indexed = true;
+  section.table = {};
   std::vector<StoredEntry>& entries = section.entries;
   const size_t count = entries.size();
-  if (count > kSmallSection) section.table.assign(TableSize(count), 0);
-  size_t kept = 0;
+  if (count < 2) return;
+  // A key read more than once is rare. One bit per hash value, about sixteen bits a key, finds
+  // the entries whose hash may have come before; only those are compared, so that a large
+  // section costs a pass over its hashes and no table.
+  const size_t bits = std::bit_ceil(std::max<size_t>(64, count * 16));
+  const auto bit = [bits](uint32_t hash) { return hash & (bits - 1); };
+  std::vector<uint64_t> seen(bits / 64);
+  std::vector<uint64_t> twice(bits / 64);
+  const auto has = [](const std::vector<uint64_t>& set, size_t b) {
+    return (set[b / 64] >> (b % 64) & 1) != 0;
+  };
+  bool any = false;
+  for (const StoredEntry& entry : entries) {
+    const size_t b = bit(entry.hash);
+    std::vector<uint64_t>& set = has(seen, b) ? twice : seen;
+    any = any || &set == &twice;
+    set[b / 64] |= uint64_t{1} << (b % 64);
+  }
+  if (!any) return;
+  // Each entry whose bit was seen twice, in order: every key read more than once is among
+  // them. A key read before keeps its place and spelling and takes the later value.
+  std::vector<uint32_t> group;
   for (size_t i = 0; i < count; ++i) {
-    const StoredEntry entry = entries[i];
-    // A key read before keeps its place and spelling and takes the later value. Keys compare
-    // only when their hashes do, so a key is made a Key only then.
+    if (has(twice, bit(entries[i].hash))) group.push_back(static_cast<uint32_t>(i));
+  }
+  std::vector<uint32_t> table(TableSize(group.size()), 0);  // entries' index + 1
+  std::vector<uint32_t> dropped;
+  const size_t mask = table.size() - 1;
+  for (const uint32_t i : group) {
+    const StoredEntry& entry = entries[i];
+    size_t slot = entry.hash & mask;
     StoredEntry* earlier = nullptr;
-    uint32_t* free_slot = nullptr;
-    const auto same = [this, &entry](const StoredEntry& other) {
-      return other.hash == entry.hash && Matches(KeyOf(entry.key), other.key);
-    };
-    if (section.table.empty()) {
-      for (size_t j = 0; j < kept && !earlier; ++j) {
-        if (same(entries[j])) earlier = &entries[j];
-      }
-    } else {
-      const size_t mask = section.table.size() - 1;
-      size_t slot = entry.hash & mask;
-      for (; section.table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
-        StoredEntry& other = entries[section.table[slot] - 1];
-        if (same(other)) earlier = &other;
-      }
-      free_slot = &section.table[slot];
+    for (; table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
+      StoredEntry& other = entries[table[slot] - 1];
+      if (other.hash == entry.hash && Matches(KeyOf(entry.key), other.key)) earlier = &other;
     }
     if (earlier) {
       earlier->value = entry.value;
+      dropped.push_back(i);
+    } else {
+      table[slot] = i + 1;
+    }
+  }
+  if (dropped.empty()) return;
+  size_t kept = 0;
+  size_t next_dropped = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (next_dropped < dropped.size() && dropped[next_dropped] == i) {
+      ++next_dropped;
       continue;
     }
-    entries[kept] = entry;
-    if (free_slot) *free_slot = static_cast<uint32_t>(kept + 1);
-    ++kept;
+    entries[kept++] = entries[i];
   }
   entries.resize(kept);
+}
+
+void IniDocument::BuildTable(const StoredSection& section) const {
+  section.table.assign(TableSize(section.entries.size()), 0);
+  for (size_t i = 0; i < section.entries.size(); ++i) {
+    Insert(section.table, section.entries[i].hash, i);
+  }
 }
 
 qsizetype IniDocument::FindSection(const Key& name) const {
@@ -483,13 +513,15 @@ qsizetype IniDocument::FindSection(const Key& name) const {
 
 qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) const {
   Index(section);
-  if (section.table.empty()) {
-    for (size_t i = 0; i < section.entries.size(); ++i) {
-      const StoredEntry& entry = section.entries[i];
-      if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
-    }
-    return -1;
+  // The first entries in order: all of a small section, and of a large one the counts the
+  // writer puts first, so that a section read in order (ReadNumbered) needs no table.
+  const size_t first = std::min(section.entries.size(), kSmallSection);
+  for (size_t i = 0; i < first; ++i) {
+    const StoredEntry& entry = section.entries[i];
+    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
   }
+  if (section.entries.size() <= kSmallSection) return -1;
+  if (section.table.empty()) BuildTable(section);
   const size_t mask = section.table.size() - 1;
   for (size_t slot = key.hash() & mask; section.table[slot] != 0; slot = (slot + 1) & mask) {
     const size_t index = section.table[slot] - 1;
@@ -502,10 +534,9 @@ qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) c
 void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry) {
   section.entries.push_back(entry);
   const size_t count = section.entries.size();
-  if (count <= kSmallSection) return;
-  if (section.table.empty() || count * 2 > section.table.size()) {
-    section.table.assign(TableSize(count), 0);
-    for (size_t i = 0; i < count; ++i) Insert(section.table, section.entries[i].hash, i);
+  if (section.table.empty()) return;  // built when first needed
+  if (count * 2 > section.table.size()) {
+    BuildTable(section);
   } else {
     Insert(section.table, entry.hash, count - 1);
   }

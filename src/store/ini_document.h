@@ -111,8 +111,8 @@ class IniDocument {
     // read costs only the sections it uses.
     mutable bool indexed = true;
     mutable std::vector<StoredEntry> entries;
-    // Open addressing over `entries` (index + 1, 0 for free), built once the section grows
-    // past a few entries; smaller sections are searched in order.
+    // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
+    // up past the first few entries, which are searched in order; empty until then.
     mutable std::vector<uint32_t> table;
   };
   class Key;  // an asked key or name: its code points and hash
@@ -153,6 +153,8 @@ class IniDocument {
   // Builds the table of a section the parser filled, and merges the entries of a key read
   // more than once into the first, with the last value. Does nothing for an indexed section.
   void Index(const StoredSection& section) const;
+  // Builds the table of an indexed section.
+  void BuildTable(const StoredSection& section) const;
 
   QByteArray bytes_;
   std::vector<QString> owned_;
