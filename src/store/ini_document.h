@@ -31,7 +31,8 @@ QByteArray Write(const IniDocument& document);
 // by its place in them: reading costs one pass over the bytes and a few words per entry, and
 // a text becomes a QString only when it is asked for. Texts set later are kept as QStrings.
 // Lookups hash the asked name as it is: an ASCII one, as nearly every name is, without
-// building a folded or composed text.
+// building a folded or composed text. A lookup may index a section (const methods included),
+// so a document is used by one thread at a time.
 class IniDocument {
  public:
   struct Entry {
@@ -106,9 +107,9 @@ class IniDocument {
     Text name;
     uint32_t hash = 0;
     bool removed = false;
-    // False while `entries` are as the parser read them: keys read more than once not yet
-    // merged, `table` not built. A section is indexed when it is first looked at, so that a
-    // read costs only the sections it uses.
+    // False while `entries` are as the parser read them, keys read more than once not yet
+    // merged. A section is indexed when it is first looked at, so that a read costs only the
+    // sections it uses.
     mutable bool indexed = true;
     mutable std::vector<StoredEntry> entries;
     // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
@@ -150,8 +151,8 @@ class IniDocument {
   // parse, bounds how many more may come: a section that grows large reserves room for about
   // as many as its lines so far make likely, rather than grow step by step, copying.
   void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
-  // Builds the table of a section the parser filled, and merges the entries of a key read
-  // more than once into the first, with the last value. Does nothing for an indexed section.
+  // Merges the entries of a key read more than once into the first, with the last value, in
+  // a section the parser filled. Does nothing for an indexed section.
   void Index(const StoredSection& section) const;
   // Builds the table of an indexed section.
   void BuildTable(const StoredSection& section) const;
