@@ -1,7 +1,7 @@
 // Start-up of the main window, from process start to the window shown and painted, with a
-// settings file of 200 and of 32767 batches, against a bare Qt window with the same controls
-// and rows. Each start is a fresh process; the figures are medians of wall time and peak
-// resident memory.
+// settings file of 1 and of 32767 batches, against a bare Qt window with the same controls
+// and the same rows, read from the same file with nothing but a split of its lines. Each
+// start is a fresh process; the figures are medians of wall time and peak resident memory.
 //
 //   window_startup_bench [RUNS]
 //
@@ -43,9 +43,30 @@ namespace {
 
 using quorvenex::bench::Median;
 
-// The bare window: the same controls at the same places, the rows built from a list in
-// memory, nothing read, nothing else done.
-void BuildBareWindow(QDialog& window, int rows) {
+// The batch names of the settings file that WriteSettings writes: the values of its
+// "BatchN=" lines, read and split as plainly as can be.
+QStringList ReadBatchNames(const QString& config_home) {
+  QFile file(config_home + QStringLiteral("/Quorvenex/settings.ini"));
+  if (!file.open(QIODevice::ReadOnly)) std::_Exit(5);
+  const QByteArray text = file.readAll();
+  QStringList names;
+  qsizetype at = 0;
+  while (at < text.size()) {
+    qsizetype end = text.indexOf('\n', at);
+    if (end < 0) end = text.size();
+    const QByteArrayView line(text.constData() + at, end - at);
+    if (line.startsWith("Batch")) {
+      const qsizetype equals = line.indexOf('=');
+      if (equals > 0) names.append(QString::fromUtf8(line.sliced(equals + 1)));
+    }
+    at = end + 1;
+  }
+  return names;
+}
+
+// The bare window: the same controls at the same places, the rows those of `names`, nothing
+// else done.
+void BuildBareWindow(QDialog& window, const QStringList& names) {
   window.setWindowTitle(QStringLiteral("Quorvenex 1.0"));
   window.setFixedSize(439, 273);
   auto* label = new QLabel(
@@ -63,9 +84,9 @@ void BuildBareWindow(QDialog& window, int rows) {
   picture.fill(Qt::darkCyan);
   const QIcon icon(picture);
   QList<QTreeWidgetItem*> items;
-  items.reserve(rows);
-  for (int n = 1; n <= rows; ++n) {
-    auto* item = new QTreeWidgetItem(QStringList{QStringLiteral("Batch %1").arg(n)});
+  items.reserve(names.size());
+  for (const QString& name : names) {
+    auto* item = new QTreeWidgetItem(QStringList{name});
     item->setIcon(0, icon);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
     items.append(item);
@@ -96,7 +117,9 @@ void ShowAndReport(QWidget& window, int report_fd) {
   QApplication app(argc, argv);
   if (kind == "bare") {
     QDialog window;
-    BuildBareWindow(window, rows);
+    const QStringList names = ReadBatchNames(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    if (names.size() != rows) std::_Exit(6);
+    BuildBareWindow(window, names);
     ShowAndReport(window, report_fd);
   } else {
     quorvenex::QtWindowedServices windowed;
@@ -166,7 +189,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::printf("platform %s, %d runs each, medians\n", qgetenv("QT_QPA_PLATFORM").constData(), runs);
 
-  for (const int batches : {200, 32767}) {
+  for (const int batches : {1, 32767}) {
     QTemporaryDir config_home;
     WriteSettings(config_home.path(), batches);
     std::vector<double> times[2];

@@ -36,7 +36,6 @@ RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QStri
     const QString& command = items[i];
     if (i == items.size() - 1) services.AnnounceFinalStart();
     const StartResult result = services.StartProgram(command);
-    summary.started += result.started;
     for (const QString& reason : result.failures) {
       ++summary.failed;
       services.ShowNotice(NotFoundNotice(command), reason);

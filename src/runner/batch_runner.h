@@ -10,7 +10,6 @@ struct TrustIssue;
 
 // What one run did, for command-line mode's exit status.
 struct RunSummary {
-  int started = 0;
   int failed = 0;
   bool refused = false;  // the store could be changed by others: nothing was started
 };

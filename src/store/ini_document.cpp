@@ -11,11 +11,14 @@
 namespace quorvenex {
 namespace {
 
-// Sections with more entries than this get a hash table; smaller ones are searched in order.
+// Sections with more entries than this get a hash table when a key is looked up past them;
+// these first entries are searched in order.
 constexpr size_t kSmallSection = 8;
 
+// The one case fold of names and keys; ASCII, nearly every character, without a table.
+// LowerAscii below is the same fold of eight ASCII bytes at once.
 char32_t Fold(char32_t c) {
-  if (c < 0x80) return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+  if (c < 0x80) return c - u'A' < 26u ? c + (u'a' - u'A') : c;
   return QChar::toCaseFolded(c);
 }
 
@@ -62,7 +65,7 @@ class Utf8Points {
 // The hash of a name is taken over its folded code points in UTF-8, eight bytes a step; ASCII
 // text, nearly every name, is folded eight bytes at once and never converted.
 
-// `word` with A to Z made a to z, when all its bytes are ASCII.
+// `word` with A to Z made a to z, when all its bytes are ASCII: Fold of each byte.
 uint64_t LowerAscii(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   const uint64_t upper =
@@ -251,12 +254,9 @@ class IniDocument::Key {
   template <typename Char>
   bool SameAscii(const Char* mine, const uchar* other) const {
     for (qsizetype i = 0; i < size_; ++i) {
-      uint32_t a = static_cast<uint32_t>(mine[i]);
-      uint32_t b = other[i];
-      if (a == b) continue;
-      if (a - u'A' < 26u) a += u'a' - u'A';
-      if (b - u'A' < 26u) b += u'a' - u'A';
-      if (a != b) return false;
+      const auto a = static_cast<char32_t>(mine[i]);
+      const char32_t b = other[i];
+      if (a != b && Fold(a) != Fold(b)) return false;
     }
     return true;
   }
@@ -356,7 +356,7 @@ QAnyStringView IniDocument::View(const Text& text, QString& scratch) const {
   return scratch;
 }
 
-bool IniDocument::InOrder(const char* ascii, qsizetype size, const Text& key) const {
+bool IniDocument::EqualsAsciiKey(const char* ascii, qsizetype size, const Text& key) const {
   // As the writer wrote it, the key is these very bytes; else it may differ in case only.
   if (key.kind() == kPlain && key.size() == static_cast<uint32_t>(size) &&
       SameBytes(reinterpret_cast<const uchar*>(bytes_.constData() + key.at),
@@ -410,46 +410,91 @@ qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
   return static_cast<qsizetype>(count - 1);
 }
 
-void IniDocument::IndexParsedEntries() {
-  for (StoredSection& section : sections_) {
-    std::vector<StoredEntry>& entries = section.entries;
-    const size_t count = entries.size();
-    if (count > kSmallSection) section.table.assign(TableSize(count), 0);
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-      StoredEntry entry = entries[i];
-      const Text& k = entry.key;
-      const bool plain_ascii = k.kind() == kPlain && k.ascii();
-      const char* begin = bytes_.constData() + k.at;
-      const Key key = plain_ascii ? Key(begin, k.size(),
-                                        HashAscii(reinterpret_cast<const uchar*>(begin), k.size()))
-                                  : KeyOf(k);
-      entry.hash = key.hash();
-      // A key read before keeps its place and spelling and takes the later value.
-      StoredEntry* earlier = nullptr;
-      uint32_t* free_slot = nullptr;
-      if (section.table.empty()) {
-        for (size_t j = 0; j < kept && !earlier; ++j) {
-          if (entries[j].hash == entry.hash && Matches(key, entries[j].key)) earlier = &entries[j];
-        }
-      } else {
-        const size_t mask = section.table.size() - 1;
-        size_t slot = entry.hash & mask;
-        for (; section.table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
-          StoredEntry& other = entries[section.table[slot] - 1];
-          if (other.hash == entry.hash && Matches(key, other.key)) earlier = &other;
-        }
-        free_slot = &section.table[slot];
-      }
-      if (earlier) {
-        earlier->value = entry.value;
-        continue;
-      }
-      entries[kept] = entry;
-      if (free_slot) *free_slot = static_cast<uint32_t>(kept + 1);
-      ++kept;
+void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left) {
+  const StoredSection& stored = sections_[static_cast<size_t>(section)];
+  std::vector<StoredEntry>& entries = stored.entries;
+  if (entries.size() == entries.capacity() && entries.size() >= 64) {
+    // As many more as the bytes left hold lines as long as this section's so far (values lie
+    // in the file's bytes, in order), and at least half as many again.
+    const size_t span = value.at - entries.front().value.at;
+    const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
+    const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
+    entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
+  }
+  const uint32_t hash =
+      key.kind() == kPlain && key.ascii()
+          ? HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size())
+          : KeyOf(key).hash();
+  entries.push_back(StoredEntry{key, value, hash});
+  stored.indexed = false;
+}
+
+void IniDocument::Index(const StoredSection& section) const {
+  if (section.indexed) return;
+  section.indexed = true;
+  section.table = {};
+  std::vector<StoredEntry>& entries = section.entries;
+  const size_t count = entries.size();
+  if (count < 2) return;
+  // A key read more than once is rare. One bit per hash value, about sixteen bits a key, finds
+  // the entries whose hash may have come before; only those are compared, so that a large
+  // section costs a pass over its hashes and no table.
+  const size_t bits = std::bit_ceil(std::max<size_t>(64, count * 16));
+  const auto bit = [bits](uint32_t hash) { return hash & (bits - 1); };
+  std::vector<uint64_t> seen(bits / 64);
+  std::vector<uint64_t> twice(bits / 64);
+  const auto has = [](const std::vector<uint64_t>& set, size_t b) {
+    return (set[b / 64] >> (b % 64) & 1) != 0;
+  };
+  bool any = false;
+  for (const StoredEntry& entry : entries) {
+    const size_t b = bit(entry.hash);
+    std::vector<uint64_t>& set = has(seen, b) ? twice : seen;
+    any = any || &set == &twice;
+    set[b / 64] |= uint64_t{1} << (b % 64);
+  }
+  if (!any) return;
+  // Each entry whose bit was seen twice, in order: every key read more than once is among
+  // them. A key read before keeps its place and spelling and takes the later value.
+  std::vector<uint32_t> group;
+  for (size_t i = 0; i < count; ++i) {
+    if (has(twice, bit(entries[i].hash))) group.push_back(static_cast<uint32_t>(i));
+  }
+  std::vector<uint32_t> table(TableSize(group.size()), 0);  // entries' index + 1
+  std::vector<uint32_t> dropped;
+  const size_t mask = table.size() - 1;
+  for (const uint32_t i : group) {
+    const StoredEntry& entry = entries[i];
+    size_t slot = entry.hash & mask;
+    StoredEntry* earlier = nullptr;
+    for (; table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
+      StoredEntry& other = entries[table[slot] - 1];
+      if (other.hash == entry.hash && Matches(KeyOf(entry.key), other.key)) earlier = &other;
     }
-    entries.resize(kept);
+    if (earlier) {
+      earlier->value = entry.value;
+      dropped.push_back(i);
+    } else {
+      table[slot] = i + 1;
+    }
+  }
+  if (dropped.empty()) return;
+  size_t kept = 0;
+  size_t next_dropped = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (next_dropped < dropped.size() && dropped[next_dropped] == i) {
+      ++next_dropped;
+      continue;
+    }
+    entries[kept++] = entries[i];
+  }
+  entries.resize(kept);
+}
+
+void IniDocument::BuildTable(const StoredSection& section) const {
+  section.table.assign(TableSize(section.entries.size()), 0);
+  for (size_t i = 0; i < section.entries.size(); ++i) {
+    Insert(section.table, section.entries[i].hash, i);
   }
 }
 
@@ -467,13 +512,16 @@ qsizetype IniDocument::FindSection(const Key& name) const {
 }
 
 qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) const {
-  if (section.table.empty()) {
-    for (size_t i = 0; i < section.entries.size(); ++i) {
-      const StoredEntry& entry = section.entries[i];
-      if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
-    }
-    return -1;
+  Index(section);
+  // The first entries in order: all of a small section, and of a large one the counts the
+  // writer puts first, so that a section read in order (ReadNumbered) needs no table.
+  const size_t first = std::min(section.entries.size(), kSmallSection);
+  for (size_t i = 0; i < first; ++i) {
+    const StoredEntry& entry = section.entries[i];
+    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
   }
+  if (section.entries.size() <= kSmallSection) return -1;
+  if (section.table.empty()) BuildTable(section);
   const size_t mask = section.table.size() - 1;
   for (size_t slot = key.hash() & mask; section.table[slot] != 0; slot = (slot + 1) & mask) {
     const size_t index = section.table[slot] - 1;
@@ -486,10 +534,9 @@ qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) c
 void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry) {
   section.entries.push_back(entry);
   const size_t count = section.entries.size();
-  if (count <= kSmallSection) return;
-  if (section.table.empty() || count * 2 > section.table.size()) {
-    section.table.assign(TableSize(count), 0);
-    for (size_t i = 0; i < count; ++i) Insert(section.table, section.entries[i].hash, i);
+  if (section.table.empty()) return;  // built when first needed
+  if (count * 2 > section.table.size()) {
+    BuildTable(section);
   } else {
     Insert(section.table, entry.hash, count - 1);
   }
@@ -525,6 +572,7 @@ void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int 
                                const NumberedVisitor& each) const {
   const qsizetype s = FindSection(Key(section));
   const StoredSection* stored = s >= 0 ? &sections_[static_cast<size_t>(s)] : nullptr;
+  if (stored) Index(*stored);
   NumberedKeys keys(word, 1);
   QString scratch;
   size_t next = 0;  // where the next key most likely is: right after the last one found
@@ -532,7 +580,7 @@ void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int 
     const StoredEntry* entry = nullptr;
     if (stored) {
       const auto& entries = stored->entries;
-      if (next < entries.size() && InOrder(keys.data(), keys.size(), entries[next].key)) {
+      if (next < entries.size() && EqualsAsciiKey(keys.data(), keys.size(), entries[next].key)) {
         entry = &entries[next++];
       } else {
         const qsizetype e = FindEntry(*stored, Key(keys.data(), keys.size(), keys.Hash()));
@@ -588,6 +636,7 @@ bool IniDocument::RemoveSection(QStringView section) {
   if (s < 0) return false;
   StoredSection& stored = sections_[static_cast<size_t>(s)];
   stored.removed = true;
+  stored.indexed = true;
   stored.entries = {};
   stored.table = {};
   // Sections go one user operation at a time, so rebuilding the table is cheap enough.
@@ -599,6 +648,7 @@ std::vector<IniDocument::Section> IniDocument::Sections() const {
   std::vector<Section> sections;
   for (const StoredSection& stored : sections_) {
     if (stored.removed) continue;
+    Index(stored);
     Section section{Decode(stored.name), {}};
     section.entries.reserve(static_cast<qsizetype>(stored.entries.size()));
     for (const StoredEntry& e : stored.entries) {

@@ -31,7 +31,8 @@ QByteArray Write(const IniDocument& document);
 // by its place in them: reading costs one pass over the bytes and a few words per entry, and
 // a text becomes a QString only when it is asked for. Texts set later are kept as QStrings.
 // Lookups hash the asked name as it is: an ASCII one, as nearly every name is, without
-// building a folded or composed text.
+// building a folded or composed text. A lookup may index a section (const methods included),
+// so a document is used by one thread at a time.
 class IniDocument {
  public:
   struct Entry {
@@ -106,10 +107,14 @@ class IniDocument {
     Text name;
     uint32_t hash = 0;
     bool removed = false;
-    std::vector<StoredEntry> entries;
-    // Open addressing over `entries` (index + 1, 0 for free), built once the section grows
-    // past a few entries; smaller sections are searched in order.
-    std::vector<uint32_t> table;
+    // False while `entries` are as the parser read them, keys read more than once not yet
+    // merged. A section is indexed when it is first looked at, so that a read costs only the
+    // sections it uses.
+    mutable bool indexed = true;
+    mutable std::vector<StoredEntry> entries;
+    // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
+    // up past the first few entries, which are searched in order; empty until then.
+    mutable std::vector<uint32_t> table;
   };
   class Key;  // an asked key or name: its code points and hash
 
@@ -126,7 +131,7 @@ class IniDocument {
   QAnyStringView View(const Text& text, QString& scratch) const;
   bool Matches(const Key& key, const Text& text) const;
   // Whether `key` is the ASCII text `ascii`: Matches, quicker for a key as the writer wrote it.
-  bool InOrder(const char* ascii, qsizetype size, const Text& key) const;
+  bool EqualsAsciiKey(const char* ascii, qsizetype size, const Text& key) const;
   Key KeyOf(const Text& text) const;
 
   qsizetype FindSection(const Key& name) const;
@@ -141,30 +146,22 @@ class IniDocument {
 
   // For the parser: the section named `name`, appended when new.
   qsizetype AddParsedSection(Text name);
-  // For the parser: appends an entry to section `section`, to be indexed when all are read.
-  // `bytes_left`, the bytes still to parse, bounds how many more may come: a section that
-  // grows large reserves room for them at once rather than grow step by step, copying, and
-  // what it does not use is never touched.
+  // For the parser: appends an entry to section `section`, its key hashed while its bytes are
+  // at hand; the section is indexed when first looked at. `bytes_left`, the bytes still to
+  // parse, bounds how many more may come: a section that grows large reserves room for about
+  // as many as its lines so far make likely, rather than grow step by step, copying.
   void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
-  // For the parser, once every entry is read: hashes the keys, builds each section's table,
-  // and merges the entries of a key read more than once into the first, with the last value.
-  void IndexParsedEntries();
+  // Merges the entries of a key read more than once into the first, with the last value, in
+  // a section the parser filled. Does nothing for an indexed section.
+  void Index(const StoredSection& section) const;
+  // Builds the table of an indexed section.
+  void BuildTable(const StoredSection& section) const;
 
   QByteArray bytes_;
   std::vector<QString> owned_;
   std::vector<StoredSection> sections_;
   std::vector<uint32_t> section_table_;  // as StoredSection::table, over sections_
 };
-
-inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value,
-                                        qsizetype bytes_left) {
-  std::vector<StoredEntry>& entries = sections_[static_cast<size_t>(section)].entries;
-  // The shortest entry line, "k=\n", has three bytes.
-  if (entries.size() == entries.capacity() && entries.size() >= 64) {
-    entries.reserve(entries.size() + static_cast<size_t>(bytes_left / 3) + 1);
-  }
-  entries.push_back(StoredEntry{key, value, 0});
-}
 
 inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kind,
                                           bool ascii) const {

@@ -258,7 +258,6 @@ ParseResult Parse(QByteArray bytes) {
     }
     document.AddParsedEntry(section, key_text, value_text, size - end);
   }
-  document.IndexParsedEntries();
   result.read_in_full = result.valid_encoding && !ignored;
   return result;
 }
@@ -284,6 +283,7 @@ QByteArray Write(const IniDocument& document) {
   bool first = true;
   for (const IniDocument::StoredSection& section : document.sections_) {
     if (section.removed) continue;
+    document.Index(section);
     if (!first) out.append('\n');
     first = false;
     out.append('[');

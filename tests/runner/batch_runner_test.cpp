@@ -119,7 +119,6 @@ void BatchRunnerTest::runsItemsInOrder() {
 
   QCOMPARE(services.events, events);
   QCOMPARE(summary.failed, failed);
-  QCOMPARE(summary.started, static_cast<int>(services.started.size()));
   QVERIFY(!summary.refused);
   // A start-up token given to us goes to the last start.
   qsizetype last_start = events.size() - 1;
@@ -149,7 +148,6 @@ void BatchRunnerTest::eachFailedStartIsReportedWithItsReason() {
   ReasonRecorder services;
   services.next = StartResult{1, {QStringLiteral("reason a"), QStringLiteral("reason c")}};
   const auto summary = RunBatch(memory.store, services, QStringLiteral("Work"));
-  QCOMPARE(summary.started, 1);
   QCOMPARE(summary.failed, 2);
   QCOMPARE(services.reasons, (QStringList{"reason a", "reason c"}));
   QCOMPARE(services.events,

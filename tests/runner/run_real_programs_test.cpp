@@ -107,8 +107,7 @@ void RunRealProgramsTest::hostileItemIsStartedOrReported() {
 
   const RunSummary summary = RunBatch(memory.store, services_, batch);
   QCOMPARE(summary.failed, starts ? 0 : 1);
-  QCOMPARE(summary.started, starts ? 2 : 1);
-  // The run went on to the item after it.
+  // The run went on to the item after it, and started it.
   QVERIFY(WaitForFile(marker));
 }
 
@@ -141,7 +140,7 @@ void RunRealProgramsTest::manyStartsLeaveNoZombies() {
   MemoryStore memory;
   memory.SeedItems(QStringLiteral("Many"), QStringList(200, QStringLiteral("/bin/true")));
   const RunSummary summary = RunBatch(memory.store, services_, QStringLiteral("Many"));
-  QCOMPARE(summary.started, 200);
+  QCOMPARE(summary.failed, 0);
   // The program stays up; children end and are reaped through the event loop. "No zombie
   // now" comes and goes while they end one by one; "no child left" stays once it holds.
   QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses().keys(), QList<qint64>(), 10000);

@@ -121,6 +121,19 @@ class IniFormatTest : public QObject {
     QCOMPARE(entries[19], (IniDocument::Entry{QStringLiteral("Item20"), QStringLiteral("20")}));
   }
 
+  // Keys added to a section whose duplicates merged it down to a few entries are found, and
+  // set again in place rather than added twice.
+  void keysAddedAfterDuplicatesMergedAreFound() {
+    QByteArray text = "[Work]\n";
+    for (int n = 1; n <= 9; ++n) text += "Item" + QByteArray::number(n % 5) + "=x\n";
+    IniDocument document = ini_format::Parse(text).document;
+    QVERIFY(document.SetValue(QStringLiteral("work"), QStringLiteral("NumItems"), "9"));
+    QCOMPARE(document.Find(QStringLiteral("Work"), QStringLiteral("numitems")), QString("9"));
+    QVERIFY(document.SetValue(QStringLiteral("Work"), QStringLiteral("NUMITEMS"), "8"));
+    QCOMPARE(ini_format::Write(document).count("NumItems="), 1);
+    QCOMPARE(document.Sections()[0].entries.size(), 6);
+  }
+
   // Lookups agree with Qt's case-insensitive comparison, also where ASCII and other text
   // fold into each other.
   void namesCompareLikeQt_data() {

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   quorvenex::l10n::LoadTranslations(QCoreApplication::applicationDirPath(),
                                     quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());
+  // Docks and task bars show the viewer as part of Quorvenex, not as an unnamed application.
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
 
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   const QString file = arguments.size() == 1 ? arguments.first() : QString();
