@@ -40,9 +40,21 @@
         <translation>%1 braucht einen Stapelnamen</translation>
     </message>
     <message>
+        <source>Try &apos;quorvenex --help&apos; for more information.</source>
+        <translation>„quorvenex --help“ gibt weitere Informationen.</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: keine Anzeige verfügbar; einen Stapel starten Sie mit: quorvenex NAME</translation>
+    </message>
+    <message>
+        <source>--null goes with --list only</source>
+        <translation>--null geht nur zusammen mit --list</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
-       quorvenex --list
+       quorvenex --list [--null]
        quorvenex --shortcut NAME... [--remove]
        quorvenex --autostart NAME... [--remove]
 Start every program of the batch NAME, the arguments joined with single spaces
@@ -55,6 +67,7 @@ open the main window.
       --list       print the names of the batches, one a line, in list order;
                    a tab and [shortcut], [autostart] or [shortcut, autostart]
                    follow the name of a batch that has those entries
+  -z, --null       with --list: end each name with a NUL, not a line feed
       --shortcut   put the batch in the desktop&apos;s menu: write its desktop entry
                    in the folder of shortcuts, below, and print its path
       --autostart  start the batch at every login: write its desktop entry in
@@ -77,7 +90,7 @@ Autostart entries: %7
 </source>
         <translation>Aufruf: quorvenex [NAME...]
         quorvenex --dry-run NAME...
-        quorvenex --list
+        quorvenex --list [--null]
         quorvenex --shortcut NAME... [--remove]
         quorvenex --autostart NAME... [--remove]
 Startet jedes Programm des Stapels NAME, ohne Fenster; die Argumente ergeben,
@@ -91,6 +104,8 @@ dabei nicht). Ohne Argumente öffnet sich das Hauptfenster.
                    Reihenfolge der Liste; hat ein Stapel solche Einträge, folgen
                    seinem Namen ein Tabulator und [shortcut], [autostart] oder
                    [shortcut, autostart]
+  -z, --null       mit --list: jeden Namen mit NUL statt mit einem Zeilenvorschub
+                   beenden
       --shortcut   den Stapel ins Menü der Arbeitsumgebung aufnehmen: seinen
                    Desktop-Eintrag in den Ordner der Verknüpfungen (unten)
                    schreiben und dessen Pfad ausgeben
@@ -117,12 +132,8 @@ Autostart-Einträge: %7
 </translation>
     </message>
     <message>
-        <source>Try &apos;quorvenex --help&apos; for more information.</source>
-        <translation>„quorvenex --help“ gibt weitere Informationen.</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: keine Anzeige verfügbar; einen Stapel starten Sie mit: quorvenex NAME</translation>
+        <source>write error: %1</source>
+        <translation>Schreibfehler: %1</translation>
     </message>
 </context>
 <context>
@@ -294,10 +305,6 @@ Autostart-Einträge: %7
 <context>
     <name>Settings</name>
     <message>
-        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are not stored.</source>
-        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden:  %2.  Ihre Änderungen seit dem letzten Speichern sind nicht gesichert.</translation>
-    </message>
-    <message>
         <source>its folder %1</source>
         <translation>ihr Ordner %1</translation>
     </message>
@@ -328,6 +335,38 @@ Autostart-Einträge: %7
     <message>
         <source>The file is locked by another program</source>
         <translation>Die Datei ist von einem anderen Programm gesperrt</translation>
+    </message>
+    <message>
+        <source>The settings were saved to %1, but not made safe on the disk:  %2.  A system crash could still undo your changes.</source>
+        <translation>Die Einstellungen wurden in %1 gespeichert, aber nicht sicher auf den Datenträger geschrieben:  %2.  Ein Systemabsturz könnte Ihre Änderungen noch rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are kept and saved again at the next save or when the window closes.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden:  %2.  Ihre Änderungen seit dem letzten Speichern bleiben erhalten und werden beim nächsten Speichern oder beim Schließen des Fensters erneut gespeichert.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are lost.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden:  %2.  Ihre Änderungen seit dem letzten Speichern sind verloren.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>Das ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>has an access control list that cannot be read</source>
+        <translation>hat eine Zugriffssteuerungsliste, die sich nicht lesen lässt</translation>
+    </message>
+    <message>
+        <source>can be changed by another user through its access control list</source>
+        <translation>kann über eine Zugriffssteuerungsliste von einem anderen Benutzer geändert werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 above it</source>
+        <translation>der darüberliegende Ordner %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine reguläre Datei</translation>
     </message>
 </context>
 <context>

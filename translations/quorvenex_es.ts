@@ -40,9 +40,21 @@
         <translation>%1 necesita un nombre de lote</translation>
     </message>
     <message>
+        <source>Try &apos;quorvenex --help&apos; for more information.</source>
+        <translation>Pruebe «quorvenex --help» para más información.</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: no se puede abrir una pantalla; ejecute un lote con: quorvenex NOMBRE</translation>
+    </message>
+    <message>
+        <source>--null goes with --list only</source>
+        <translation>--null solo se usa con --list</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
-       quorvenex --list
+       quorvenex --list [--null]
        quorvenex --shortcut NAME... [--remove]
        quorvenex --autostart NAME... [--remove]
 Start every program of the batch NAME, the arguments joined with single spaces
@@ -55,6 +67,7 @@ open the main window.
       --list       print the names of the batches, one a line, in list order;
                    a tab and [shortcut], [autostart] or [shortcut, autostart]
                    follow the name of a batch that has those entries
+  -z, --null       with --list: end each name with a NUL, not a line feed
       --shortcut   put the batch in the desktop&apos;s menu: write its desktop entry
                    in the folder of shortcuts, below, and print its path
       --autostart  start the batch at every login: write its desktop entry in
@@ -77,7 +90,7 @@ Autostart entries: %7
 </source>
         <translation>Uso: quorvenex [NOMBRE...]
      quorvenex --dry-run NOMBRE...
-     quorvenex --list
+     quorvenex --list [--null]
      quorvenex --shortcut NOMBRE... [--remove]
      quorvenex --autostart NOMBRE... [--remove]
 Inicia todos los programas del lote NOMBRE, sin ventana; los argumentos, unidos
@@ -91,6 +104,8 @@ mayúsculas de minúsculas). Sin argumentos, abre la ventana principal.
                    de la lista; un tabulador y [shortcut], [autostart] o
                    [shortcut, autostart] siguen al nombre de un lote que tiene
                    esas entradas
+  -z, --null       con --list: termina cada nombre con un NUL en lugar de un
+                   salto de línea
       --shortcut   pone el lote en el menú del escritorio: escribe su entrada
                    de escritorio en la carpeta de accesos directos, abajo, y
                    muestra su ruta
@@ -117,12 +132,8 @@ Inicio automático: %7
 </translation>
     </message>
     <message>
-        <source>Try &apos;quorvenex --help&apos; for more information.</source>
-        <translation>Pruebe «quorvenex --help» para más información.</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: no se puede abrir una pantalla; ejecute un lote con: quorvenex NOMBRE</translation>
+        <source>write error: %1</source>
+        <translation>error de escritura: %1</translation>
     </message>
 </context>
 <context>
@@ -294,10 +305,6 @@ Inicio automático: %7
 <context>
     <name>Settings</name>
     <message>
-        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are not stored.</source>
-        <translation>No se pudo guardar la configuración en %1:  %2.  Sus cambios desde la última vez que se guardó no se han conservado.</translation>
-    </message>
-    <message>
         <source>its folder %1</source>
         <translation>su carpeta %1</translation>
     </message>
@@ -328,6 +335,38 @@ Inicio automático: %7
     <message>
         <source>The file is locked by another program</source>
         <translation>El archivo está bloqueado por otro programa</translation>
+    </message>
+    <message>
+        <source>The settings were saved to %1, but not made safe on the disk:  %2.  A system crash could still undo your changes.</source>
+        <translation>La configuración se guardó en %1, pero no quedó asegurada en el disco:  %2.  Un fallo del sistema aún podría deshacer sus cambios.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are kept and saved again at the next save or when the window closes.</source>
+        <translation>No se pudo guardar la configuración en %1:  %2.  Sus cambios desde la última vez que se guardó se conservan y se guardarán de nuevo la próxima vez que se guarde o al cerrar la ventana.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are lost.</source>
+        <translation>No se pudo guardar la configuración en %1:  %2.  Sus cambios desde la última vez que se guardó se han perdido.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>No es un archivo normal</translation>
+    </message>
+    <message>
+        <source>has an access control list that cannot be read</source>
+        <translation>tiene una lista de control de acceso que no se puede leer</translation>
+    </message>
+    <message>
+        <source>can be changed by another user through its access control list</source>
+        <translation>admite cambios de otro usuario mediante su lista de control de acceso</translation>
+    </message>
+    <message>
+        <source>the folder %1 above it</source>
+        <translation>la carpeta superior %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 no es un archivo normal</translation>
     </message>
 </context>
 <context>

@@ -40,9 +40,21 @@
         <translation>%1 demande un nom de lot</translation>
     </message>
     <message>
+        <source>Try &apos;quorvenex --help&apos; for more information.</source>
+        <translation>Essayez «&#xa0;quorvenex --help&#xa0;» pour plus d’informations.</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+    </message>
+    <message>
+        <source>--null goes with --list only</source>
+        <translation>--null ne s’emploie qu’avec --list</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
-       quorvenex --list
+       quorvenex --list [--null]
        quorvenex --shortcut NAME... [--remove]
        quorvenex --autostart NAME... [--remove]
 Start every program of the batch NAME, the arguments joined with single spaces
@@ -55,6 +67,7 @@ open the main window.
       --list       print the names of the batches, one a line, in list order;
                    a tab and [shortcut], [autostart] or [shortcut, autostart]
                    follow the name of a batch that has those entries
+  -z, --null       with --list: end each name with a NUL, not a line feed
       --shortcut   put the batch in the desktop&apos;s menu: write its desktop entry
                    in the folder of shortcuts, below, and print its path
       --autostart  start the batch at every login: write its desktop entry in
@@ -77,7 +90,7 @@ Autostart entries: %7
 </source>
         <translation>Usage&#xa0;: quorvenex [NOM...]
         quorvenex --dry-run NOM...
-        quorvenex --list
+        quorvenex --list [--null]
         quorvenex --shortcut NOM... [--remove]
         quorvenex --autostart NOM... [--remove]
 Lance chaque programme du lot NOM, sans fenêtre&#xa0;; les arguments, joints par des
@@ -91,6 +104,8 @@ casse). Sans argument, ouvre la fenêtre principale.
                    liste&#xa0;; une tabulation et [shortcut], [autostart] ou
                    [shortcut, autostart] suivent le nom d’un lot qui a ces
                    entrées
+  -z, --null       avec --list&#xa0;: termine chaque nom par un NUL, et non par un
+                   saut de ligne
       --shortcut   ajoute le lot au menu du bureau&#xa0;: écrit son entrée de bureau
                    dans le dossier des raccourcis, ci-dessous, et affiche son
                    chemin
@@ -116,12 +131,8 @@ Démarrage automatique&#xa0;: %7
 </translation>
     </message>
     <message>
-        <source>Try &apos;quorvenex --help&apos; for more information.</source>
-        <translation>Essayez «&#xa0;quorvenex --help&#xa0;» pour plus d’informations.</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+        <source>write error: %1</source>
+        <translation>erreur d’écriture&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -293,10 +304,6 @@ Démarrage automatique&#xa0;: %7
 <context>
     <name>Settings</name>
     <message>
-        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are not stored.</source>
-        <translation>Les paramètres n’ont pas pu être enregistrés dans %1&#xa0;:  %2.  Vos modifications depuis le dernier enregistrement ne sont pas conservées.</translation>
-    </message>
-    <message>
         <source>its folder %1</source>
         <translation>son dossier %1</translation>
     </message>
@@ -327,6 +334,38 @@ Démarrage automatique&#xa0;: %7
     <message>
         <source>The file is locked by another program</source>
         <translation>Le fichier est verrouillé par un autre programme</translation>
+    </message>
+    <message>
+        <source>The settings were saved to %1, but not made safe on the disk:  %2.  A system crash could still undo your changes.</source>
+        <translation>Les paramètres ont été enregistrés dans %1, mais pas mis en sûreté sur le disque&#xa0;:  %2.  Un plantage du système pourrait encore annuler vos modifications.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are kept and saved again at the next save or when the window closes.</source>
+        <translation>Les paramètres n’ont pas pu être enregistrés dans %1&#xa0;:  %2.  Vos modifications depuis le dernier enregistrement sont conservées et seront enregistrées au prochain enregistrement ou à la fermeture de la fenêtre.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1:  %2.  Your changes since the last save are lost.</source>
+        <translation>Les paramètres n’ont pas pu être enregistrés dans %1&#xa0;:  %2.  Vos modifications depuis le dernier enregistrement sont perdues.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file</source>
+        <translation>Ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>has an access control list that cannot be read</source>
+        <translation>a une liste de contrôle d’accès illisible</translation>
+    </message>
+    <message>
+        <source>can be changed by another user through its access control list</source>
+        <translation>peut être modifié par un autre utilisateur grâce à sa liste de contrôle d’accès</translation>
+    </message>
+    <message>
+        <source>the folder %1 above it</source>
+        <translation>le dossier parent %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 n’est pas un fichier ordinaire</translation>
     </message>
 </context>
 <context>
