@@ -6,6 +6,8 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/display/display_probe.h"
@@ -50,17 +52,75 @@ class QtArguments {
   int argc_ = 0;
 };
 
+// The exit status of a window that found no display.
+constexpr int kExitNoDisplay = 1;
+
+// Says on standard error that no display could be opened, naming the platform plugin that
+// Qt lacks when that is why.
+void ReportNoDisplay(const QByteArray& missing_plugin) {
+  QByteArray reason;
+  if (!missing_plugin.isEmpty()) {
+    reason = ": Qt's platform plug-in \"" + missing_plugin + "\" is not installed";
+    if (missing_plugin.startsWith("wayland")) reason += " (Debian package qt6-wayland)";
+  }
+  std::fprintf(stderr, "quorvenex: cannot open a display%s; run a batch with: quorvenex NAME\n",
+               reason.constData());
+}
+
+// While Qt opens its platform: Qt ends the process with a fatal message (abort) when the
+// platform plugin is missing or cannot connect, which can happen although the probe found
+// the display answering (the server reset in between). This says so as the probe would
+// have, and ends the process with the status of no display instead. With `notice` set, the
+// notice that was to be shown goes to standard error first, so that it is not lost.
+class PlatformStart {
+ public:
+  explicit PlatformStart(const char* notice = nullptr) {
+    notice_ = notice;
+    previous_ = qInstallMessageHandler(&PlatformStart::Handle);
+  }
+  ~PlatformStart() { qInstallMessageHandler(previous_); }
+  PlatformStart(const PlatformStart&) = delete;
+  PlatformStart& operator=(const PlatformStart&) = delete;
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Qt names a plugin it cannot find in a warning before its fatal message.
+    static const QLatin1String kNotFound("Could not find the Qt platform plugin \"");
+    if (type != QtFatalMsg) {
+      if (message.startsWith(kNotFound)) {
+        missing_ = message.mid(kNotFound.size()).section(QLatin1Char('"'), 0, 0).toLocal8Bit();
+      }
+      if (previous_ != nullptr) {
+        previous_(type, context, message);
+      } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+      }
+      return;
+    }
+    if (notice_ != nullptr) std::fprintf(stderr, "%s\n", notice_);
+    ReportNoDisplay(missing_);
+    std::fflush(stderr);
+    std::_Exit(kExitNoDisplay);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline const char* notice_ = nullptr;
+  static inline QByteArray missing_;
+};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
   const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
-    std::fputs("quorvenex: cannot open a display; run a batch with: quorvenex NAME\n", stderr);
-    return 1;
+    ReportNoDisplay(display.missing_plugin);
+    return kExitNoDisplay;
   }
   QtArguments qt_arguments(argc, argv, display.platform);
+  std::optional<PlatformStart> platform_start(std::in_place);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
+  platform_start.reset();
   QApplication::setWindowIcon(quorvenex::AppIcon());
   // Lets the desktop match the window to quorvenex.desktop and its icon (Wayland app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("quorvenex"));
@@ -97,6 +157,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.
     static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
+    const PlatformStart platform_start(text_utf8);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
     QApplication::setWindowIcon(quorvenex::AppIcon());
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
