@@ -1,5 +1,6 @@
 #include "wiring/program.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/batch_entries.h"
@@ -25,6 +26,9 @@ void Print(int fd, const QString& text) { WriteAll(fd, text.toLocal8Bit()); }
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // A closed output (`quorvenex Work | head -1`) fails the writes to it, which then go
+  // unread, instead of ending the run; the programs the run starts get the default back.
+  ::signal(SIGPIPE, SIG_IGN);
   const CommandLineRequest request =
       ParseCommandLine(SystemDesktopServices::ArgumentsOf(argc, argv));
   using Action = CommandLineRequest::Action;
