@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QSemaphore>
+#include <QSessionManager>
 #include <QThread>
 
 #include <cstdio>
@@ -36,7 +37,13 @@ WindowLifetime::WindowLifetime(Quorvenex& window, QtWindowedServices* windowed)
   // the list; the connections end with the window or with this object.
   QObject::connect(termination_.get(), &TerminationSignals::Received, &window,
                    &Quorvenex::CloseOnRequest);
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, &Quorvenex::CloseOnRequest);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager& manager) {
+                     // Qt would register "quorvenex -session ID" as the restart command,
+                     // which the command line does not take: the window is not restored.
+                     manager.setRestartHint(QSessionManager::RestartNever);
+                     window.CloseOnRequest();
+                   });
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window, &Quorvenex::close);
   previous_handler_ = qInstallMessageHandler(&WindowLifetime::HandleMessage);
   // Taking over from another instance, pass messages on where that one did.
