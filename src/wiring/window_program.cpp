@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <vector>
 
 #include "platform/display/display_probe.h"
+#include "platform/display/qt_platform_arguments.h"
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/module/window_module_abi.h"
 #include "platform/system_desktop_services.h"
@@ -26,31 +26,6 @@ namespace {
 
 namespace window_module = quorvenex::window_module;
 namespace display_probe = quorvenex::display_probe;
-
-// Arguments for QApplication: the program's own, with "-platform NAME" added after the
-// program name when the probe chose a platform. The platform is passed this way rather
-// than through QT_QPA_PLATFORM, which the programs started from the window would inherit.
-class QtArguments {
- public:
-  QtArguments(int argc, char** argv, const QByteArray& platform) {
-    for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);
-    if (strings_.empty()) strings_.emplace_back("quorvenex");
-    if (!platform.isEmpty()) {
-      strings_.insert(strings_.begin() + 1, {QByteArray("-platform"), platform});
-    }
-    for (QByteArray& s : strings_) pointers_.push_back(s.data());
-    pointers_.push_back(nullptr);
-    argc_ = static_cast<int>(strings_.size());
-  }
-
-  int& argc() { return argc_; }
-  char** argv() { return pointers_.data(); }
-
- private:
-  std::vector<QByteArray> strings_;
-  std::vector<char*> pointers_;
-  int argc_ = 0;
-};
 
 // The exit status of a window that found no display.
 constexpr int kExitNoDisplay = 1;
@@ -117,7 +92,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
     ReportNoDisplay(display.missing_plugin);
     return kExitNoDisplay;
   }
-  QtArguments qt_arguments(argc, argv, display.platform);
+  quorvenex::QtPlatformArguments qt_arguments(argc, argv, display.platform);
   std::optional<PlatformStart> platform_start(std::in_place);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
   platform_start.reset();
@@ -156,7 +131,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     if (!display.available) return window_module::EncodeAnswer(std::nullopt);
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.
-    static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
+    static auto* qt_arguments = new quorvenex::QtPlatformArguments(0, nullptr, display.platform);
     const PlatformStart platform_start(text_utf8);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
     QApplication::setWindowIcon(quorvenex::AppIcon());
