@@ -1,6 +1,8 @@
-// The built program when Qt cannot open its platform after the display was found: it says so
-// as when no display answers, with the same status, and names a plug-in that is missing,
-// instead of aborting.
+// The built program when the platform the user names has a display that froze, and when Qt
+// cannot open its platform after the display was found: it says so as when no display
+// answers, with the same status, and names a plug-in that is missing, instead of hanging or
+// aborting.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,8 +15,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "test_files.h"
 #include "test_processes.h"
 #include "xvfb_server.h"
 
@@ -110,17 +114,42 @@ class ResettingDisplay {
   std::thread thread_;
 };
 
-// Runs the built window with `extra` in its environment and no other display.
-ProcessRun RunWindow(const QProcessEnvironment& extra) {
+// A display server that froze: its socket accepts connections (into the backlog) and nothing
+// ever answers.
+class FrozenDisplay {
+ public:
+  FrozenDisplay(const QByteArray& path, bool abstract) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    auto [address, length] = Address(path, abstract);
+    ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          ::listen(fd_, 8) == 0;
+  }
+  ~FrozenDisplay() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FrozenDisplay(const FrozenDisplay&) = delete;
+  FrozenDisplay& operator=(const FrozenDisplay&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// Runs the built program with `arguments` and `extra` in its environment and no other
+// display, its settings in `config` (a temporary one when empty).
+ProcessRun RunProgram(const QProcessEnvironment& extra, const QStringList& arguments = {},
+                      const QString& config_home = {}) {
   QTemporaryDir config;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     env.remove(QString::fromLatin1(name));
   }
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+             config_home.isEmpty() ? config.path() : config_home);
   env.insert(extra);
-  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"), {},
-                    env, 30000);
+  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                    arguments, env, 30000);
 }
 
 }  // namespace
@@ -138,16 +167,61 @@ class PlatformStartTest : public QObject {
     QVERIFY(display.ok());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
-    const ProcessRun run = RunWindow(extra);
+    const ProcessRun run = RunProgram(extra);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QByteArray(kNoDisplay) + "; run a batch with: quorvenex NAME\n"),
              run.err.constData());
   }
 
+  // The named platforms' displays accept and never answer: the window gives up within the
+  // probe's bound, and a run shows its notices on standard error and starts the rest.
+  void namedPlatformFroze_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("wayland") << QStringLiteral("wayland");
+    QTest::newRow("xcb") << QStringLiteral("xcb");
+    QTest::newRow("wayland;xcb") << QStringLiteral("wayland;xcb");
+  }
+
+  void namedPlatformFroze() {
+    QFETCH(QString, platform);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray wayland_socket = QFile::encodeName(dir.filePath(QStringLiteral("wayland-0")));
+    const FrozenDisplay compositor(wayland_socket, false);
+    QVERIFY(compositor.ok());
+    std::unique_ptr<FrozenDisplay> x_server;
+    int number = 450;
+    for (; !x_server || !x_server->ok(); ++number) {
+      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) continue;
+      x_server =
+          std::make_unique<FrozenDisplay>("/tmp/.X11-unix/X" + QByteArray::number(number), true);
+    }
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    extra.insert(QStringLiteral("WAYLAND_DISPLAY"), QFile::decodeName(wayland_socket));
+    extra.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number - 1));
+
+    const ProcessRun window = RunProgram(extra);
+    QCOMPARE(window.status, 1);
+    QVERIFY2(window.err.contains(kNoDisplay), window.err.constData());
+
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString marker = dir.filePath(QStringLiteral("second-ran"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config/Quorvenex")));
+    QVERIFY(WriteFile(config + QStringLiteral("/Quorvenex/settings.ini"),
+                      "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=2\n"
+                      "Item1=/nonexistent/first\nItem2=/bin/touch " +
+                          QFile::encodeName(marker) + "\n"));
+    const ProcessRun run = RunProgram(extra, {QStringLiteral("Work")}, config);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("/nonexistent/first"), run.err.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
+  }
+
   void missingPlugin() {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
-    const ProcessRun run = RunWindow(extra);
+    const ProcessRun run = RunProgram(extra);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QByteArray(kNoDisplay) +
                               ": Qt's platform plug-in \"nosuchplatform\" is not installed"),
