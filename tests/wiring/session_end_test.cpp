@@ -82,7 +82,10 @@ class SessionEndTest : public QObject {
     window.setProcessEnvironment(env);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     EndWithTest(window);
-    window.start(QStringLiteral(QUORVENEX_PROGRAM), {});
+    // With a session bus of its own, as in a desktop session (Qt asks it for the desktop's
+    // settings).
+    window.start(QStringLiteral("dbus-run-session"),
+                 {QStringLiteral("--"), QStringLiteral(QUORVENEX_PROGRAM)});
     QVERIFY(window.waitForStarted());
     Reports reports(manager);
     QVERIFY2(reports.WaitFor("registered"), reports.Seen().constData());
