@@ -29,7 +29,8 @@ using quorvenex::testing::WriteFile;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// Room for each step on a machine busy with other test runs; a step that works takes far less.
+constexpr int kWaitMs = 30000;
 const QString kMainTitle = QStringLiteral("Quorvenex 1.0");
 
 // The values of `section` in an ini text, by key (the test's names need no escapes).
@@ -110,7 +111,11 @@ class DesktopE2eTest : public QObject {
           main_window_ = display_->VisibleWindows(kMainTitle, program_->processId()).value(0);
           return !main_window_.isEmpty();
         })) {
-      qWarning("quorvenex shows no window: %s", program_->readAllStandardError().constData());
+      qWarning("quorvenex shows no window (%s): %s",
+               program_->state() == QProcess::NotRunning
+                   ? qPrintable(QStringLiteral("ended with %1").arg(program_->exitCode()))
+                   : "running",
+               program_->readAllStandardError().constData());
       return false;
     }
     // The window manager gives a new window the focus, but may take a moment; a user would
