@@ -135,6 +135,14 @@ Autostart-Einträge: %7
         <source>write error: %1</source>
         <translation>Schreibfehler: %1</translation>
     </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert (Debian-Paket %2); einen Stapel starten Sie mit: quorvenex NAME</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert; einen Stapel starten Sie mit: quorvenex NAME</translation>
+    </message>
 </context>
 <context>
     <name>DesktopEntries</name>

@@ -135,6 +135,14 @@ Inicio automático: %7
         <source>write error: %1</source>
         <translation>error de escritura: %1</translation>
     </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado (paquete de Debian %2); ejecute un lote con: quorvenex NOMBRE</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado; ejecute un lote con: quorvenex NOMBRE</translation>
+    </message>
 </context>
 <context>
     <name>DesktopEntries</name>

@@ -134,6 +134,14 @@ Démarrage automatique&#xa0;: %7
         <source>write error: %1</source>
         <translation>erreur d’écriture&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé (paquet Debian %2)&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+    </message>
 </context>
 <context>
     <name>DesktopEntries</name>

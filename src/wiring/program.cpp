@@ -1,5 +1,6 @@
 #include "wiring/program.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "app/batch_entries.h"
@@ -34,6 +35,9 @@ int Report(const CommandLineOutcome& outcome) {
 
 int Main(int argc, char** argv) {
   l10n::LoadTranslations(SystemDesktopServices::ExecutableDirectory());
+  // A closed output (`quorvenex Work | head -1`) fails the writes to it, which then go
+  // unread, instead of ending the run; the programs the run starts get the default back.
+  ::signal(SIGPIPE, SIG_IGN);
   const CommandLineRequest request =
       ParseCommandLine(SystemDesktopServices::ArgumentsOf(argc, argv));
   using Action = CommandLineRequest::Action;

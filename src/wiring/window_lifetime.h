@@ -12,8 +12,9 @@ class QtWindowedServices;
 class TerminationSignals;
 
 // Ends the main window through its shutdown sequence on every request from outside the
-// window: SIGTERM, SIGINT and SIGHUP (one-shot: a second signal of a kind while the first is
-// handled ends the process at once), the end of the desktop session, the application
+// window: SIGTERM, SIGINT, SIGHUP and the other signals TerminationSignals handles (one-shot:
+// a second signal of a kind while the first is handled ends the process at once), the end of
+// the desktop session (not its checkpoints), the application
 // quitting with the window still open, and the loss of the display. Needs a QApplication;
 // lives no longer than the window, and while it lives it owns the process's handling of those
 // signals and Qt's message handler. One instance at a time.

@@ -6,10 +6,12 @@
 #include <QByteArray>
 
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <optional>
 
 #include "l10n/translations.h"
 #include "platform/display/display_probe.h"
+#include "platform/display/qt_platform_arguments.h"
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/module/window_module_abi.h"
 #include "platform/system_desktop_services.h"
@@ -26,49 +28,89 @@ namespace {
 namespace window_module = quorvenex::window_module;
 namespace display_probe = quorvenex::display_probe;
 
-// Arguments for QApplication: the program's own, with "-platform NAME" added after the
-// program name when the probe chose a platform. The platform is passed this way rather
-// than through QT_QPA_PLATFORM, which the programs started from the window would inherit.
-class QtArguments {
- public:
-  QtArguments(int argc, char** argv, const QByteArray& platform) {
-    for (int i = 0; i < argc; ++i) strings_.emplace_back(argv[i]);
-    if (strings_.empty()) strings_.emplace_back("quorvenex");
-    if (!platform.isEmpty()) {
-      strings_.insert(strings_.begin() + 1, {QByteArray("-platform"), platform});
-    }
-    for (QByteArray& s : strings_) pointers_.push_back(s.data());
-    pointers_.push_back(nullptr);
-    argc_ = static_cast<int>(strings_.size());
-  }
+// The exit status of a window that found no display.
+constexpr int kExitNoDisplay = 1;
 
-  int& argc() { return argc_; }
-  char** argv() { return pointers_.data(); }
+// Says on standard error that no display could be opened, naming the platform plugin that
+// Qt lacks when that is why.
+void ReportNoDisplay(const QByteArray& missing_plugin) {
+  using quorvenex::l10n::Translate;
+  const QString plugin = QString::fromLocal8Bit(missing_plugin);
+  QString text;
+  if (missing_plugin.isEmpty()) {
+    text = Translate("CommandLine",
+                     "quorvenex: cannot open a display; run a batch with: quorvenex NAME");
+  } else if (missing_plugin.startsWith("wayland")) {
+    text = Translate("CommandLine",
+                     "quorvenex: cannot open a display: Qt's platform plug-in \"%1\" is not "
+                     "installed (Debian package %2); run a batch with: quorvenex NAME")
+               .arg(plugin, QStringLiteral("qt6-wayland"));
+  } else {
+    text = Translate("CommandLine",
+                     "quorvenex: cannot open a display: Qt's platform plug-in \"%1\" is not "
+                     "installed; run a batch with: quorvenex NAME")
+               .arg(plugin);
+  }
+  std::fputs(text.append(QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+// While Qt opens its platform: Qt ends the process with a fatal message (abort) when the
+// platform plugin is missing or cannot connect, which can happen although the probe found
+// the display answering (the server reset in between). This says so as the probe would
+// have, and ends the process with the status of no display instead. With `notice` set, the
+// notice that was to be shown goes to standard error first, so that it is not lost.
+class PlatformStart {
+ public:
+  explicit PlatformStart(const char* notice = nullptr) {
+    notice_ = notice;
+    previous_ = qInstallMessageHandler(&PlatformStart::Handle);
+  }
+  ~PlatformStart() { qInstallMessageHandler(previous_); }
+  PlatformStart(const PlatformStart&) = delete;
+  PlatformStart& operator=(const PlatformStart&) = delete;
 
  private:
-  std::vector<QByteArray> strings_;
-  std::vector<char*> pointers_;
-  int argc_ = 0;
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Qt names a plugin it cannot find in a warning before its fatal message.
+    static const QLatin1String kNotFound("Could not find the Qt platform plugin \"");
+    if (type != QtFatalMsg) {
+      if (message.startsWith(kNotFound)) {
+        missing_ = message.mid(kNotFound.size()).section(QLatin1Char('"'), 0, 0).toLocal8Bit();
+      }
+      if (previous_ != nullptr) {
+        previous_(type, context, message);
+      } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+      }
+      return;
+    }
+    if (notice_ != nullptr) std::fprintf(stderr, "%s\n", notice_);
+    ReportNoDisplay(missing_);
+    std::fflush(stderr);
+    std::_Exit(kExitNoDisplay);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline const char* notice_ = nullptr;
+  static inline QByteArray missing_;
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int argc, char** argv) {
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
+  // Loaded before Qt's platform opens, for the messages that say it could not; loaded again
+  // with Qt's own texts once the application exists.
+  quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory());
   const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
-    quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory());
-    std::fputs(
-        quorvenex::l10n::Translate(
-            "CommandLine", "quorvenex: cannot open a display; run a batch with: quorvenex NAME")
-            .append(QLatin1Char('\n'))
-            .toLocal8Bit()
-            .constData(),
-        stderr);
-    return 1;
+    ReportNoDisplay(display.missing_plugin);
+    return kExitNoDisplay;
   }
-  QtArguments qt_arguments(argc, argv, display.platform);
+  quorvenex::QtPlatformArguments qt_arguments(argc, argv, display.platform);
+  std::optional<PlatformStart> platform_start(std::in_place);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
+  platform_start.reset();
   quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
                                     quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());
@@ -106,7 +148,8 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     if (!display.available) return window_module::EncodeAnswer(std::nullopt);
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.
-    static auto* qt_arguments = new QtArguments(0, nullptr, display.platform);
+    static auto* qt_arguments = new quorvenex::QtPlatformArguments(0, nullptr, display.platform);
+    const PlatformStart platform_start(text_utf8);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
     quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
                                       quorvenex::l10n::QtTexts::kWith);

@@ -140,24 +140,19 @@ void UninstallTest::keepsWhatBelongsToADebianPackage() {
   const QString prefix = root_ + QStringLiteral("/p");
   QVERIFY(Install(prefix));
 
-  // A dpkg-query that says a package holds the program's link and the menu folder.
+  // A dpkg database in which one package holds the program's link and the menu folder, and another
+  // package holds a path that the link's path only begins.
   const QString owned_link = prefix + QStringLiteral("/bin/quorvenex");
   const QString owned_folder = prefix + QStringLiteral("/share/applications");
-  QVERIFY(QDir(root_).mkpath(QStringLiteral("fakebin")));
-  QVERIFY(WriteFile(root_ + QStringLiteral("/fakebin/owned"),
-                    QFile::encodeName(owned_link + QLatin1Char('\n') + owned_folder) + '\n'));
-  QVERIFY(WriteFile(root_ + QStringLiteral("/fakebin/dpkg-query"),
-                    "#!/bin/sh\n"
-                    "[ \"$1\" = -S ] || exit 2\n"
-                    "shift\n"
-                    "for p; do\n"
-                    "  grep -qxF -- \"$p\" \"$(dirname \"$0\")/owned\" && echo \"fake-pkg: $p\"\n"
-                    "done\n"
-                    "exit 0\n",
-                    kExecutableFile));
+  const QString admin = root_ + QStringLiteral("/dpkg");
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("dpkg/info")));
+  QVERIFY(
+      WriteFile(admin + QStringLiteral("/info/fake-pkg.list"),
+                QFile::encodeName(QStringLiteral("/.\n%1\n%2\n").arg(owned_link, owned_folder))));
+  QVERIFY(WriteFile(admin + QStringLiteral("/info/other.list"),
+                    QFile::encodeName(owned_link + QStringLiteral("-not\n/usr/bin/true\n"))));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("PATH"),
-             root_ + QStringLiteral("/fakebin:") + env.value(QStringLiteral("PATH")));
+  env.insert(QStringLiteral("DPKG_ADMINDIR"), admin);
 
   const ProcessRun uninstall = Uninstall(prefix, env);
   QCOMPARE(uninstall.status, 1);

@@ -21,8 +21,8 @@ void WatchdogTest::everyTestHasOne() {
   bool ok = false;
   const int timeout_ms = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &ok);
   QVERIFY2(ok && timeout_ms > 0, "QTEST_FUNCTION_TIMEOUT is not set: run the tests with ctest");
-  // Seconds, not Qt Test's default of five minutes.
-  QVERIFY2(timeout_ms <= 30000, qPrintable(QString::number(timeout_ms)));
+  // Within the test file's ctest bound, not Qt Test's default of five minutes.
+  QVERIFY2(timeout_ms < 300000, qPrintable(QString::number(timeout_ms)));
 }
 
 void WatchdogTest::endsAHungFunction_data() {

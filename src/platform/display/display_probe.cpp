@@ -5,27 +5,21 @@
 #include <QLibraryInfo>
 
 #include <errno.h>
-#include <netdb.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <condition_variable>
 #include <cstring>
-
-#include "platform/module/gui_module.h"
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace quorvenex::display_probe {
 
 namespace {
-
-// The first request of the X11 protocol: connection setup, little-endian, protocol 11.0,
-// no authorization. Every X server answers it at once, if only to refuse it.
-constexpr char kX11Setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-// The TCP port of X display 0; display n listens on this plus n.
-constexpr int kX11TcpPort = 6000;
 
 // Waits until `fd` is ready for `events` (or has hung up); false when the deadline passes
 // first.
@@ -52,63 +46,83 @@ int ConnectWithin(const sockaddr* address, socklen_t length, const QDeadlineTime
   return -1;
 }
 
-// A connection to the Unix socket at `path` (an abstract name when `abstract`); -1 when none.
-int ConnectUnix(const QByteArray& path, bool abstract, const QDeadlineTimer& deadline) {
+// A connection to the Unix socket at `path`; -1 when none.
+int ConnectUnix(const QByteArray& path, const QDeadlineTimer& deadline) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const size_t offset = abstract ? 1 : 0;  // an abstract name starts with a NUL
-  if (offset + static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return -1;
-  std::memcpy(address.sun_path + offset, path.constData(), static_cast<size_t>(path.size()));
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
-                                             static_cast<size_t>(path.size()) + (abstract ? 0 : 1));
-  return ConnectWithin(reinterpret_cast<const sockaddr*>(&address), length, deadline);
+  if (static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) return -1;
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  return ConnectWithin(reinterpret_cast<const sockaddr*>(&address), sizeof address, deadline);
 }
 
-// Sends `hello` on the connected `fd`, then whether the server answers with at least one byte
-// before the deadline. Closes `fd`.
-bool AnswersHello(int fd, QByteArrayView hello, const QDeadlineTimer& deadline) {
-  bool answered = false;
+// Whether xcb_connect to `display` completes without error before the deadline. It runs on a
+// thread of its own, since xcb waits for each step of the setup without a bound; when the
+// time passes first, that thread is left to finish or wait on by itself.
+bool X11ConnectsWithin(const QByteArray& display, const QDeadlineTimer& deadline) {
+  struct Attempt {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool connected = false;
+  };
+  const auto attempt = std::make_shared<Attempt>();
+  std::thread([attempt, display] {
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool connected = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    const std::lock_guard lock(attempt->mutex);
+    attempt->done = true;
+    attempt->connected = connected;
+    attempt->finished.notify_all();
+  }).detach();
+  std::unique_lock lock(attempt->mutex);
+  attempt->finished.wait_for(lock, deadline.remainingTimeAsDuration(),
+                             [&attempt] { return attempt->done; });
+  return attempt->done && attempt->connected;
+}
+
+// Sends what a Wayland client starts with on the connected `fd`, wl_display.get_registry and
+// wl_display.sync, and reads the compositor's messages (the registry's globals first) until
+// the sync's callback is done. False when the deadline passes, or the compositor hangs up,
+// reports a protocol error or sends what cannot be a message. Closes `fd`.
+bool WaylandRoundTrip(int fd, const QDeadlineTimer& deadline) {
+  // A message: its object, its size in bytes (high half) and opcode (low half), then its
+  // arguments, in the machine's byte order. Object 1 is the display; 2 and 3 are ours.
+  constexpr quint32 kDisplay = 1, kRegistry = 2, kCallback = 3;
+  constexpr quint32 kGetRegistry = 1, kSync = 0, kError = 0, kDone = 0;
+  constexpr quint32 kMaxMessage = 4096;  // libwayland's bound on a message
+  const quint32 requests[6] = {kDisplay, 12u << 16 | kGetRegistry, kRegistry,
+                               kDisplay, 12u << 16 | kSync,        kCallback};
+  bool done = false;
   if (fd >= 0 && WaitFor(fd, POLLOUT, deadline) &&
-      ::send(fd, hello.data(), static_cast<size_t>(hello.size()), MSG_NOSIGNAL) == hello.size()) {
-    while (!answered && WaitFor(fd, POLLIN, deadline)) {
-      char byte = 0;
-      const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;  // hung up
-      answered = got > 0;
+      ::send(fd, requests, sizeof requests, MSG_NOSIGNAL) == sizeof requests) {
+    QByteArray received;
+    bool broken = false;
+    while (!done && !broken && WaitFor(fd, POLLIN, deadline)) {
+      char chunk[4096];
+      const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (got <= 0) break;  // hung up
+      received.append(chunk, got);
+      while (!done && !broken && received.size() >= 8) {
+        quint32 header[2];
+        std::memcpy(header, received.constData(), sizeof header);
+        const quint32 size = header[1] >> 16;
+        const quint32 opcode = header[1] & 0xffff;
+        if (size < 8 || size > kMaxMessage || size % 4 != 0) {
+          broken = true;
+        } else if (static_cast<quint32>(received.size()) < size) {
+          break;  // the rest of the message is still to come
+        } else {
+          broken = header[0] == kDisplay && opcode == kError;
+          done = header[0] == kCallback && opcode == kDone;
+          received.remove(0, size);
+        }
+      }
     }
   }
   if (fd >= 0) ::close(fd);
-  return answered;
-}
-
-// Where xcb_connect would connect for DISPLAY `display`, connected within the deadline: the
-// local socket of the display number (its abstract name first, as xcb tries it), or TCP to
-// the host. -1 when nothing accepts.
-int ConnectX11(const QByteArray& display, const QDeadlineTimer& deadline) {
-  char* host = nullptr;
-  int number = 0;
-  if (xcb_parse_display(display.constData(), &host, &number, nullptr) == 0) return -1;
-  const QByteArray host_name(host);
-  ::free(host);
-  const qsizetype slash = display.lastIndexOf('/');
-  const QByteArray protocol = slash >= 0 ? display.left(slash) : QByteArray();
-
-  if (host_name.isEmpty() || host_name == "unix" || protocol == "unix") {
-    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
-    const int fd = ConnectUnix(socket, true, deadline);
-    return fd >= 0 ? fd : ConnectUnix(socket, false, deadline);
-  }
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const QByteArray port = QByteArray::number(kX11TcpPort + number);
-  if (::getaddrinfo(host_name.constData(), port.constData(), &hints, &found) != 0) return -1;
-  int fd = -1;
-  for (const addrinfo* address = found; address != nullptr && fd < 0; address = address->ai_next) {
-    fd = ConnectWithin(address->ai_addr, address->ai_addrlen, deadline);
-  }
-  ::freeaddrinfo(found);
-  return fd;
+  return done;
 }
 
 // The displays that let the time pass, so that later notices of this run do not wait for
@@ -118,13 +132,12 @@ QList<QByteArray>& SilentDisplays() {
   return names;
 }
 
-// Whether the server at `name` answers `hello` in time, on the connection `connect` makes
-// (a descriptor, or -1).
-template <typename Connect>
-bool ServerAnswers(const QByteArray& name, QByteArrayView hello, Connect connect) {
+// Whether the display at `name` answers in time, as `answers` (given the deadline) finds.
+template <typename Answers>
+bool DisplayAnswers(const QByteArray& name, Answers answers) {
   if (SilentDisplays().contains(name)) return false;
   const QDeadlineTimer deadline(kAnswerTimeout);
-  if (AnswersHello(connect(deadline), hello, deadline)) return true;
+  if (answers(deadline)) return true;
   if (deadline.hasExpired()) SilentDisplays().append(name);
   return false;
 }
@@ -133,29 +146,40 @@ bool ServerAnswers(const QByteArray& name, QByteArrayView hello, Connect connect
 
 Choice Probe(Use use) {
   const QByteArray requested = qgetenv("QT_QPA_PLATFORM");
-  if (!requested.trimmed().isEmpty()) {
-    if (use == Use::kMessage && GuiModule::NamesInvisiblePlatform(requested)) return Choice{};
-    return Choice{true, QByteArray()};
+  Choice none;
+  if (requested.trimmed().isEmpty()) {
+    if (X11Answers()) return Choice{true, QByteArrayLiteral("xcb"), {}};
+    if (WaylandAnswers()) {
+      if (HaveWaylandPlugin(PluginFolders())) return Choice{true, QByteArrayLiteral("wayland"), {}};
+      none.missing_plugin = QByteArrayLiteral("wayland");
+    }
+    return none;
   }
-  if (X11Answers()) return Choice{true, QByteArrayLiteral("xcb")};
-  if (WaylandAnswers() && HaveWaylandPlugin(PluginFolders())) {
-    return Choice{true, QByteArrayLiteral("wayland")};
+  for (const QByteArray& entry : requested.split(';')) {
+    const QByteArray name = entry.split(':').first().trimmed();
+    if (name.isEmpty()) continue;
+    if (name == "offscreen" || name == "minimal") {
+      if (use == Use::kMessage) return none;
+    } else if (name == "xcb") {
+      if (!X11Answers()) continue;
+    } else if (name.startsWith("wayland")) {
+      if (!WaylandAnswers()) continue;
+      if (!HaveWaylandPlugin(PluginFolders())) {
+        none.missing_plugin = name;
+        continue;
+      }
+    }
+    return Choice{true, entry.trimmed(), {}};
   }
-  return Choice{};
+  return none;
 }
 
 bool X11Answers() {
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty()) return false;
-  // xcb_connect waits for the server's answer without a bound; make sure one comes first.
-  const bool replies =
-      ServerAnswers(display, QByteArrayView(kX11Setup, sizeof kX11Setup),
-                    [&](const QDeadlineTimer& deadline) { return ConnectX11(display, deadline); });
-  if (!replies) return false;
-  xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-  const bool answers = connection != nullptr && xcb_connection_has_error(connection) == 0;
-  if (connection != nullptr) xcb_disconnect(connection);
-  return answers;
+  return DisplayAnswers(display, [&](const QDeadlineTimer& deadline) {
+    return X11ConnectsWithin(display, deadline);
+  });
 }
 
 bool WaylandAnswers() {
@@ -167,12 +191,9 @@ bool WaylandAnswers() {
     if (runtime_dir.isEmpty()) return false;
     path = runtime_dir + '/' + name;
   }
-  // wl_display.sync (object 1, opcode 0, 12 bytes) with the new callback object 2, in the
-  // machine's byte order; a compositor answers with the callback's done event.
-  const quint32 sync[3] = {1, 12u << 16, 2};
-  return ServerAnswers(
-      path, QByteArrayView(reinterpret_cast<const char*>(sync), sizeof sync),
-      [&](const QDeadlineTimer& deadline) { return ConnectUnix(path, false, deadline); });
+  return DisplayAnswers(path, [&](const QDeadlineTimer& deadline) {
+    return WaylandRoundTrip(ConnectUnix(path, deadline), deadline);
+  });
 }
 
 QStringList PluginFolders() {

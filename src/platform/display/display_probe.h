@@ -16,30 +16,35 @@ enum class Use {
   kMessage,  // a message box someone must answer
 };
 
-// How long a display server may take to answer before it counts as none: one that accepts a
-// connection and never answers would otherwise hang whoever opens it.
+// How long a display server may take to finish its handshake before it counts as none: one
+// that accepts a connection and never answers, or answers in part, would otherwise hang whoever
+// opens it.
 inline constexpr std::chrono::milliseconds kAnswerTimeout{1500};
 
 struct Choice {
   bool available = false;
-  // The platform plugin to ask for ("xcb", "wayland"); empty to leave the choice to
-  // QT_QPA_PLATFORM, which the user set.
+  // The platform plugin to ask for ("xcb", "wayland", an entry of QT_QPA_PLATFORM with its
+  // options): Qt is told this one, so that it never tries a platform that did not answer.
   QByteArray platform;
+  // When nothing is available: the platform whose display answers but whose Qt plugin is not
+  // installed ("wayland"); else empty.
+  QByteArray missing_plugin;
 };
 
-// QT_QPA_PLATFORM set: trusted, except that for kMessage the platforms that draw nowhere
-// (offscreen, minimal) count as no display. Else "xcb" when DISPLAY is set and an X
-// server answers there; else "wayland" when WAYLAND_DISPLAY names a socket (below
-// XDG_RUNTIME_DIR unless absolute) where a compositor answers and Qt has its wayland
-// plugin; else no display.
+// QT_QPA_PLATFORM set: its entries in order ("wayland;xcb"), the first that can be used:
+// "xcb" when X11Answers, a "wayland" one when WaylandAnswers and Qt has its wayland plugin,
+// any other at once, except that for kMessage the platforms that draw nowhere (offscreen,
+// minimal) end the search with no display. Not set: "xcb" when X11Answers, else "wayland" when
+// WaylandAnswers and the plugin is there, else no display.
 Choice Probe(Use use);
 
-// Whether an X server at DISPLAY answers the first request of a connection within
-// kAnswerTimeout and then accepts one (with our authorization).
+// Whether an X server at DISPLAY completes a connection (with our authorization) within
+// kAnswerTimeout, every step of the connection setup included.
 bool X11Answers();
 
-// Whether the Wayland compositor named by WAYLAND_DISPLAY answers a request within
-// kAnswerTimeout.
+// Whether the Wayland compositor named by WAYLAND_DISPLAY (below XDG_RUNTIME_DIR unless
+// absolute) answers the requests a Wayland client starts with, the registry and a round trip,
+// in whole messages within kAnswerTimeout.
 //
 // For both: a display that let the time pass is remembered and counts as none for the rest
 // of the process, so that each later notice does not wait for it again.

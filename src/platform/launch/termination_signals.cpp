@@ -29,12 +29,21 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   sigemptyset(&action.sa_mask);
   // SA_RESETHAND makes each handler one-shot: the second signal of a kind ends the process.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+  for (size_t i = 0; i < kHandledCount; ++i) ::sigaction(kHandled[i], &action, &previous_[i]);
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (size_t i = 0; i < kIgnoredCount; ++i) {
+    ::sigaction(kIgnored[i], &ignore, &previous_ignored_[i]);
+  }
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!Installed()) return;
-  for (size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  for (size_t i = 0; i < kHandledCount; ++i) ::sigaction(kHandled[i], &previous_[i], nullptr);
+  for (size_t i = 0; i < kIgnoredCount; ++i) {
+    ::sigaction(kIgnored[i], &previous_ignored_[i], nullptr);
+  }
   g_write_fd.store(-1);
   delete notifier_;
 }

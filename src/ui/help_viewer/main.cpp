@@ -4,13 +4,27 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 #include "l10n/translations.h"
+#include "platform/display/display_probe.h"
+#include "platform/display/qt_platform_arguments.h"
 #include "ui/help_viewer/help_window.h"
 #include "ui/help_viewer/viewer_instance.h"
 #include "ui/widgets/app_icon.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // The platform the main window chose, by the same probe in the environment it passed on:
+  // on X11 whenever DISPLAY works, also in a Wayland session, so that the window can raise
+  // the viewer again.
+  namespace display_probe = quorvenex::display_probe;
+  const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
+  if (!display.available) {
+    std::fputs("quorvenex-help: cannot open a display\n", stderr);
+    return 1;
+  }
+  quorvenex::QtPlatformArguments qt_arguments(argc, argv, display.platform);
+  QApplication app(qt_arguments.argc(), qt_arguments.argv());
   quorvenex::l10n::LoadTranslations(QCoreApplication::applicationDirPath(),
                                     quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());

@@ -38,6 +38,14 @@ class DisplayProbeTest : public QObject {
   XvfbServer xvfb_;
   QByteArray xvfb_display_;  // ":<n>" of the running Xvfb; empty without one
 
+ private:
+  // A wayland plugin of our own, so that the outcome does not depend on what is installed.
+  void AddWaylandPlugin() {
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("plugins/platforms")));
+    QVERIFY(WriteFile(dir_->filePath(QStringLiteral("plugins/platforms/libqwayland-egl.so")), ""));
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(dir_->filePath(QStringLiteral("plugins"))));
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     // An X server of the test's own; skipped where Xvfb is not installed.
@@ -56,32 +64,107 @@ class DisplayProbeTest : public QObject {
 
   void cleanup() { unset_.clear(); }
 
-  // A platform the user chose is trusted, except that a box nobody could see counts as no
-  // display.
+  // The platforms the user names are tried in order; one without a display to reach is
+  // passed over, and a box nobody could see counts as no display.
   void userPlatform_data() {
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<display_probe::Use>("use");
-    QTest::addColumn<bool>("available");
+    QTest::addColumn<QByteArray>("chosen");  // empty: no display
     using Use = display_probe::Use;
-    QTest::newRow("offscreen, window") << QByteArray("offscreen") << Use::kWindow << true;
-    QTest::newRow("offscreen, message") << QByteArray("offscreen") << Use::kMessage << false;
+    QTest::newRow("offscreen, window")
+        << QByteArray("offscreen") << Use::kWindow << QByteArray("offscreen");
+    QTest::newRow("offscreen, message") << QByteArray("offscreen") << Use::kMessage << QByteArray();
     QTest::newRow("offscreen with options, message")
-        << QByteArray("offscreen:fontengine=freetype") << Use::kMessage << false;
-    QTest::newRow("minimal, message") << QByteArray("minimal") << Use::kMessage << false;
+        << QByteArray("offscreen:fontengine=freetype") << Use::kMessage << QByteArray();
+    QTest::newRow("minimal, message") << QByteArray("minimal") << Use::kMessage << QByteArray();
     QTest::newRow("falls back to offscreen, message")
-        << QByteArray("xcb;offscreen") << Use::kMessage << false;
-    QTest::newRow("vnc, message") << QByteArray("vnc") << Use::kMessage << true;
-    QTest::newRow("xcb, window") << QByteArray("xcb") << Use::kWindow << true;
+        << QByteArray("xcb;offscreen") << Use::kMessage << QByteArray();
+    QTest::newRow("falls back to offscreen, window")
+        << QByteArray("xcb;offscreen") << Use::kWindow << QByteArray("offscreen");
+    QTest::newRow("vnc, message") << QByteArray("vnc") << Use::kMessage << QByteArray("vnc");
+    QTest::newRow("options kept, empty entries skipped")
+        << QByteArray(" wayland ;; vnc:size=800x600 ") << Use::kWindow
+        << QByteArray("vnc:size=800x600");
+    QTest::newRow("xcb without an X server") << QByteArray("xcb") << Use::kWindow << QByteArray();
   }
 
   void userPlatform() {
     QFETCH(QByteArray, platform);
     QFETCH(display_probe::Use, use);
-    QFETCH(bool, available);
+    QFETCH(QByteArray, chosen);
     qputenv("QT_QPA_PLATFORM", platform);
     const display_probe::Choice choice = display_probe::Probe(use);
-    QCOMPARE(choice.available, available);
-    QCOMPARE(choice.platform, QByteArray());  // left to QT_QPA_PLATFORM
+    QCOMPARE(choice.available, !chosen.isEmpty());
+    QCOMPARE(choice.platform, chosen);
+  }
+
+  // A named platform is probed as an unnamed one is: a display that never answers, or
+  // answers in part, costs the bound and no more, and the next named platform is tried.
+  void userPlatformIsProbed_data() {
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<int>("x11");      // -1 Xvfb, else a FakeDisplayServer::Answer
+    QTest::addColumn<int>("wayland");  // a FakeDisplayServer::Answer
+    QTest::addColumn<QByteArray>("chosen");
+    const int silent = static_cast<int>(FakeDisplayServer::Answer::kSilent);
+    const int first_byte = static_cast<int>(FakeDisplayServer::Answer::kFirstByte);
+    const int answers = static_cast<int>(FakeDisplayServer::Answer::kAnswers);
+    QTest::newRow("xcb, silent X server") << QByteArray("xcb") << silent << answers << QByteArray();
+    QTest::newRow("xcb, X server stops after a byte")
+        << QByteArray("xcb") << first_byte << answers << QByteArray();
+    QTest::newRow("wayland, silent compositor")
+        << QByteArray("wayland") << -1 << silent << QByteArray();
+    QTest::newRow("wayland;xcb, silent compositor")
+        << QByteArray("wayland;xcb") << -1 << silent << QByteArray("xcb");
+    QTest::newRow("wayland-egl;xcb, compositor answers")
+        << QByteArray("wayland-egl;xcb") << -1 << answers << QByteArray("wayland-egl");
+  }
+
+  void userPlatformIsProbed() {
+    QFETCH(QByteArray, platform);
+    QFETCH(int, x11);
+    QFETCH(int, wayland);
+    QFETCH(QByteArray, chosen);
+    const int silent = static_cast<int>(FakeDisplayServer::Answer::kSilent);
+    std::unique_ptr<FakeDisplayServer> x_server;
+    if (x11 < 0) {
+      if (xvfb_display_.isEmpty()) QSKIP("Xvfb is not installed");
+      qputenv("DISPLAY", xvfb_display_);
+    } else {
+      const int number = FreeX11DisplayNumber(x11 == silent ? 290 : 330);
+      x_server = std::make_unique<FakeDisplayServer>(X11SocketPath(number), true,
+                                                     static_cast<FakeDisplayServer::Answer>(x11));
+      QVERIFY(x_server->ok());
+      qputenv("DISPLAY", ':' + QByteArray::number(number));
+    }
+    const QByteArray socket = QFile::encodeName(dir_->path()) + "/wayland-1";
+    const FakeDisplayServer compositor(socket, false,
+                                       static_cast<FakeDisplayServer::Answer>(wayland));
+    QVERIFY(compositor.ok());
+    qputenv("WAYLAND_DISPLAY", socket);
+    AddWaylandPlugin();
+    qputenv("QT_QPA_PLATFORM", platform);
+
+    const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kWindow);
+    QCOMPARE(choice.platform, chosen);
+    QCOMPARE(choice.available, !chosen.isEmpty());
+  }
+
+  // A compositor that answers while Qt lacks its plugin is named, so that the window can say
+  // what is missing.
+  void missingWaylandPlugin() {
+    const QByteArray socket = QFile::encodeName(dir_->path()) + "/wayland-1";
+    const FakeDisplayServer compositor(socket, false, FakeDisplayServer::Answer::kAnswers);
+    QVERIFY(compositor.ok());
+    qputenv("WAYLAND_DISPLAY", socket);
+    // An empty plugin folder first; whether Qt's own has the plugin depends on the machine.
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(dir_->path()));
+    const bool installed = display_probe::HaveWaylandPlugin(display_probe::PluginFolders());
+    for (const QByteArray& platform : {QByteArray(), QByteArray("wayland")}) {
+      qputenv("QT_QPA_PLATFORM", platform);
+      const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kWindow);
+      QCOMPARE(choice.available, installed);
+      QCOMPARE(choice.missing_plugin, installed ? QByteArray() : QByteArray("wayland"));
+    }
   }
 
   void nothingNamed() {
@@ -95,6 +178,7 @@ class DisplayProbeTest : public QObject {
     QTest::newRow("nothing listens") << "none" << false;
     // Without a bound the probe would wait here for ever.
     QTest::newRow("accepts and never answers") << "silent" << false;
+    QTest::newRow("sends a byte and then nothing") << "first-byte" << false;
     QTest::newRow("malformed DISPLAY") << "malformed" << false;
     QTest::newRow("over TCP, accepts and never answers") << "silent-tcp" << false;
     QTest::newRow("Xvfb") << "xvfb" << true;
@@ -105,12 +189,18 @@ class DisplayProbeTest : public QObject {
     QFETCH(bool, answers);
     std::unique_ptr<FakeDisplayServer> silent;
     QByteArray display;
-    if (server == QLatin1String("none") || server == QLatin1String("silent")) {
-      const int number = FreeX11DisplayNumber(server == QLatin1String("none") ? 90 : 190);
+    if (server == QLatin1String("none") || server == QLatin1String("silent") ||
+        server == QLatin1String("first-byte")) {
+      // Numbers of their own: a display that let the time pass is remembered.
+      const int number = FreeX11DisplayNumber(server == QLatin1String("none")     ? 90
+                                              : server == QLatin1String("silent") ? 190
+                                                                                  : 230);
       display = ':' + QByteArray::number(number);
-      if (server == QLatin1String("silent")) {
+      if (server != QLatin1String("none")) {
         silent = std::make_unique<FakeDisplayServer>(X11SocketPath(number), true,
-                                                     FakeDisplayServer::Answer::kSilent);
+                                                     server == QLatin1String("silent")
+                                                         ? FakeDisplayServer::Answer::kSilent
+                                                         : FakeDisplayServer::Answer::kFirstByte);
         QVERIFY(silent->ok());
       }
     } else if (server == QLatin1String("silent-tcp")) {
@@ -141,12 +231,16 @@ class DisplayProbeTest : public QObject {
     const int silent = static_cast<int>(FakeDisplayServer::Answer::kSilent);
     const int answering = static_cast<int>(FakeDisplayServer::Answer::kAnswers);
     const int gone = static_cast<int>(FakeDisplayServer::Answer::kGone);
+    const int first_byte = static_cast<int>(FakeDisplayServer::Answer::kFirstByte);
+    const int first_message = static_cast<int>(FakeDisplayServer::Answer::kFirstMessage);
     QTest::newRow("absolute, answering") << true << false << answering << true;
     QTest::newRow("relative, answering") << false << true << answering << true;
     QTest::newRow("relative, no runtime dir") << false << false << answering << false;
     QTest::newRow("no socket") << true << false << -1 << false;
     QTest::newRow("server gone") << true << false << gone << false;
     QTest::newRow("accepts and never answers") << true << false << silent << false;
+    QTest::newRow("sends a byte and then nothing") << true << false << first_byte << false;
+    QTest::newRow("sends a message, not the answer") << true << false << first_message << false;
   }
 
   void wayland() {
@@ -163,10 +257,7 @@ class DisplayProbeTest : public QObject {
     }
     qputenv("WAYLAND_DISPLAY", absolute ? folder + "/wayland-7" : QByteArray("wayland-7"));
     if (runtime_dir) qputenv("XDG_RUNTIME_DIR", folder);
-    // A wayland plugin of our own, so that the outcome does not depend on what is installed.
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("plugins/platforms")));
-    QVERIFY(WriteFile(dir_->filePath(QStringLiteral("plugins/platforms/libqwayland-egl.so")), ""));
-    qputenv("QT_PLUGIN_PATH", QFile::encodeName(dir_->filePath(QStringLiteral("plugins"))));
+    AddWaylandPlugin();
 
     QCOMPARE(display_probe::WaylandAnswers(), answers);
     const display_probe::Choice choice = display_probe::Probe(display_probe::Use::kWindow);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,8 +29,8 @@ FakeDisplayServer::FakeDisplayServer(const QByteArray& path, bool abstract, Answ
   if (answer == Answer::kGone) {
     ::close(fd_);
     fd_ = -1;
-  } else if (ok_ && answer == Answer::kAnswers) {
-    thread_ = std::thread([this] { Serve(); });
+  } else if (ok_ && answer != Answer::kSilent) {
+    thread_ = std::thread([this, answer] { Serve(answer); });
   }
 }
 
@@ -53,18 +54,37 @@ FakeDisplayServer::~FakeDisplayServer() {
   }
 }
 
-void FakeDisplayServer::Serve() {
+void FakeDisplayServer::Serve(Answer answer) {
+  std::vector<int> held;
   for (;;) {
     pollfd ready[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    if (::poll(ready, 2, -1) < 0 || ready[1].revents != 0) return;
+    if (::poll(ready, 2, -1) < 0 || ready[1].revents != 0) break;
     const int client = ::accept(fd_, nullptr, nullptr);
     if (client < 0) continue;
-    char request[64];
-    if (::read(client, request, sizeof request) > 0) {
-      [[maybe_unused]] const ssize_t written = ::write(client, "answer", 6);
+    quint32 request[64] = {};
+    const ssize_t got = ::read(client, request, sizeof request);
+    // The new callback of the client's wl_display.sync (object 1, opcode 0), if it sent one.
+    quint32 callback = 0;
+    for (ssize_t at = 0; at + 3 <= got / 4; at += static_cast<ssize_t>(request[at + 1] >> 18)) {
+      if (request[at] == 1 && (request[at + 1] & 0xffff) == 0) callback = request[at + 2];
+      if ((request[at + 1] >> 18) == 0) break;
     }
-    ::close(client);
+    // wl_display.delete_id for an object of its own, then the callback's done.
+    const quint32 reply[6] = {1, 12u << 16 | 1, 99, callback, 12u << 16, 1};
+    const auto* bytes = reinterpret_cast<const char*>(reply);
+    size_t length = sizeof reply;
+    if (answer == Answer::kFirstByte) length = 1;
+    if (answer == Answer::kFirstMessage) length = 12;
+    if (got > 0) {
+      [[maybe_unused]] const ssize_t written = ::write(client, bytes, length);
+    }
+    if (answer == Answer::kAnswers) {
+      ::close(client);
+    } else {
+      held.push_back(client);
+    }
   }
+  for (const int client : held) ::close(client);
 }
 
 QByteArray X11SocketPath(int number) { return "/tmp/.X11-unix/X" + QByteArray::number(number); }

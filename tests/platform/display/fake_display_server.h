@@ -9,11 +9,14 @@ namespace quorvenex::testing {
 
 // A listening Unix socket at `path` (an abstract name when `abstract`) standing in for a
 // display server. kSilent accepts connections (into the backlog) and never says a word, as a
-// stopped or broken server does; kAnswers replies to whatever comes with a few bytes, from a
-// thread of its own; kGone leaves the socket's file behind as a server that has gone does.
+// stopped or broken server does; kAnswers answers a Wayland client's first round trip (the
+// sync's done), from a thread of its own; kFirstByte sends only the first byte of that answer
+// and kFirstMessage one whole message other than it, then both hold the connection in
+// silence, as a server that froze while answering does; kGone leaves the socket's file
+// behind as a server that has gone does.
 class FakeDisplayServer {
  public:
-  enum class Answer { kSilent, kAnswers, kGone };
+  enum class Answer { kSilent, kAnswers, kFirstByte, kFirstMessage, kGone };
 
   FakeDisplayServer(const QByteArray& path, bool abstract, Answer answer);
   // A silent one on TCP, at 127.0.0.1 and `port`.
@@ -26,7 +29,7 @@ class FakeDisplayServer {
   bool ok() const { return ok_; }
 
  private:
-  void Serve();
+  void Serve(Answer answer);
 
   int fd_ = -1;
   int stop_[2] = {-1, -1};

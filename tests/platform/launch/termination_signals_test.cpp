@@ -1,6 +1,6 @@
-// SIGTERM, SIGINT and SIGHUP through TerminationSignals: the first of a kind arrives through
-// the event loop, a second while it is handled ends the process, and destroying the handler
-// gives back what was installed before.
+// The signals that end a program, through TerminationSignals: the first of a kind arrives
+// through the event loop, a second while it is handled ends the process; those of failed
+// writes are ignored; destroying the handler gives back what was installed before.
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +9,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/launch/termination_signals.h"
 #include "test_files.h"
@@ -67,9 +71,9 @@ class TerminationSignalsTest : public QObject {
 
 void TerminationSignalsTest::secondSignalEndsTheProcess_data() {
   QTest::addColumn<int>("signal_number");
-  QTest::newRow("SIGTERM") << int{SIGTERM};
-  QTest::newRow("SIGINT") << int{SIGINT};
-  QTest::newRow("SIGHUP") << int{SIGHUP};
+  for (const int signal_number : TerminationSignals::kHandled) {
+    QTest::newRow(sigabbrev_np(signal_number)) << signal_number;
+  }
 }
 
 void TerminationSignalsTest::secondSignalEndsTheProcess() {
@@ -85,17 +89,30 @@ void TerminationSignalsTest::destroyingRestoresTheEarlierHandling() {
   struct sigaction mine {};
   mine.sa_handler = OnUser;
   sigemptyset(&mine.sa_mask);
-  struct sigaction saved[3] = {};
-  const int kinds[] = {SIGTERM, SIGINT, SIGHUP};
-  for (int i = 0; i < 3; ++i) QCOMPARE(::sigaction(kinds[i], &mine, &saved[i]), 0);
+  std::vector<int> kinds(std::begin(TerminationSignals::kHandled),
+                         std::end(TerminationSignals::kHandled));
+  kinds.insert(kinds.end(), std::begin(TerminationSignals::kIgnored),
+               std::end(TerminationSignals::kIgnored));
+  std::vector<struct sigaction> saved(kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) QCOMPARE(::sigaction(kinds[i], &mine, &saved[i]), 0);
   {
     TerminationSignals termination;
     QVERIFY(termination.Installed());
-    struct sigaction current {};
-    QCOMPARE(::sigaction(SIGTERM, nullptr, &current), 0);
-    QVERIFY(current.sa_handler != OnUser);
+    for (const int kind : kinds) {
+      struct sigaction current {};
+      QCOMPARE(::sigaction(kind, nullptr, &current), 0);
+      QVERIFY2(current.sa_handler != OnUser, sigabbrev_np(kind));
+    }
+    // A write to a pipe nobody reads fails and leaves the process running.
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    ::close(ends[0]);
+    errno = 0;
+    QCOMPARE(::write(ends[1], "x", 1), ssize_t{-1});
+    QCOMPARE(errno, EPIPE);
+    ::close(ends[1]);
   }
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < kinds.size(); ++i) {
     struct sigaction current {};
     QCOMPARE(::sigaction(kinds[i], &saved[i], &current), 0);
     QVERIFY(current.sa_handler == OnUser);

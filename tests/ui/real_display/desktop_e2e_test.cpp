@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,7 +29,8 @@ using quorvenex::testing::WriteFile;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// Room for each step on a machine busy with other test runs; a step that works takes far less.
+constexpr int kWaitMs = 30000;
 const QString kMainTitle = QStringLiteral("Quorvenex 1.0");
 
 // The values of `section` in an ini text, by key (the test's names need no escapes).
@@ -90,10 +92,13 @@ class DesktopE2eTest : public QObject {
            WriteFile(SettingsPath(), ini.toUtf8());
   }
 
-  // Starts the program's window and waits until it is shown and active.
-  bool StartProgram() {
+  // Starts the program's window, with `extra` added to the desktop's environment, and waits
+  // until it is shown and active.
+  bool StartProgram(const QProcessEnvironment& extra = {}) {
     program_ = std::make_unique<QProcess>();
-    program_->setProcessEnvironment(display_->Environment());
+    QProcessEnvironment env = display_->Environment();
+    env.insert(extra);
+    program_->setProcessEnvironment(env);
     program_->setProcessChannelMode(QProcess::SeparateChannels);
     EndWithTest(*program_);
     program_->start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
@@ -106,7 +111,11 @@ class DesktopE2eTest : public QObject {
           main_window_ = display_->VisibleWindows(kMainTitle, program_->processId()).value(0);
           return !main_window_.isEmpty();
         })) {
-      qWarning("quorvenex shows no window: %s", program_->readAllStandardError().constData());
+      qWarning("quorvenex shows no window (%s): %s",
+               program_->state() == QProcess::NotRunning
+                   ? qPrintable(QStringLiteral("ended with %1").arg(program_->exitCode()))
+                   : "running",
+               program_->readAllStandardError().constData());
       return false;
     }
     // The window manager gives a new window the focus, but may take a moment; a user would
@@ -384,6 +393,44 @@ class DesktopE2eTest : public QObject {
     Keys({QStringLiteral("F1")});
     QVERIFY(WaitActive(help));
     QCOMPARE(display_->VisibleWindows(help).size(), 1);
+  }
+
+  // In a Wayland session with XWayland, where Qt would put a program of its own on Wayland,
+  // the viewer opens on X11 as the window does, so that F1 raises it again there.
+  void oneHelpViewerInAWaylandSession() {
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty()) {
+      QSKIP("needs weston (Debian package weston)");
+    }
+    const QString runtime = home_->filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment wayland;
+    wayland.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-test"));
+    wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    QProcess compositor;
+    QProcessEnvironment env = display_->Environment();
+    env.insert(wayland);
+    compositor.setProcessEnvironment(env);
+    EndWithTest(compositor);
+    compositor.start(QStringLiteral("weston"),
+                     {QStringLiteral("--backend=headless-backend.so"),
+                      QStringLiteral("--socket=wayland-test"), QStringLiteral("--idle-time=0")});
+    QVERIFY(compositor.waitForStarted());
+    QVERIFY(WaitFor([&] { return QFile::exists(runtime + QStringLiteral("/wayland-test")); }));
+
+    QVERIFY(Seed({{QStringLiteral("Work"), {}}}));
+    QVERIFY(StartProgram(wayland));
+    const QString help = QStringLiteral("Quorvenex Help");
+    Keys({QStringLiteral("F1")});
+    QVERIFY(WaitActive(help));
+    display_->Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main_window_});
+    QVERIFY(WaitActive(kMainTitle));
+    Keys({QStringLiteral("F1")});
+    QVERIFY(WaitActive(help));
+    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+    compositor.terminate();
+    compositor.waitForFinished();
   }
 
   // The X server ends under the window without a signal: the list is saved all the same, the

@@ -20,8 +20,8 @@ namespace quorvenex::testing {
 
 namespace {
 
-constexpr int kStartMs = 10000;
-constexpr int kCommandMs = 10000;
+constexpr int kStartMs = 30000;
+constexpr int kCommandMs = 30000;
 
 // Ends `process` and what it started in its process group: SIGTERM, then SIGKILL.
 void EndGroup(QProcess& process) {

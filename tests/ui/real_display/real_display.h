@@ -37,7 +37,7 @@ class RealDisplay {
   QProcessEnvironment Environment() const { return environment_; }
 
   // Runs xdotool with `arguments` and returns what it printed, trimmed; empty after a
-  // failure or ten seconds.
+  // failure or 30 seconds.
   QString Xdo(const QStringList& arguments) const;
 
   // The title of the active window; empty when none is active.
