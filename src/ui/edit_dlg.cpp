@@ -79,7 +79,7 @@ void EditDlg::CreateControls() {
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
   list_view1_->header()->setStretchLastSection(false);
-  list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
+  list_view1_->setColumnWidth(0, static_cast<int>(PxF(kColumnWidth)));
   list_view1_->SetRowPicture(image_list1_->Picture(1));
   item_editor_ = new FullTextDelegate(list_view1_);
   list_view1_->setItemDelegate(item_editor_);

@@ -122,6 +122,8 @@ void Quorvenex::FitTexts() {
                                   cmd_help_->geometry().bottom() + 1 + Px(kControlGap));
   if (missing > 0) {
     chk_minrun_->resize(chk_minrun_->width(), chk_minrun_->height() + missing);
+    // The list keeps its bottom level with the check box's, leaving no empty strip below it.
+    list_view1_->resize(list_view1_->width(), list_view1_->height() + missing);
     setFixedSize(width(), height() + missing);
   }
 }

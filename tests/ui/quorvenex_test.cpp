@@ -736,6 +736,7 @@ class QuorvenexTest : public QObject {
     QTest::addColumn<qreal>("scale");
     QTest::newRow("default font") << 1.0;
     QTest::newRow("large font") << 1.8;
+    QTest::newRow("larger font") << 2.2;
   }
 
   void textsShowWholeAtTheDesktopFont() {
@@ -764,6 +765,15 @@ class QuorvenexTest : public QObject {
       QVERIFY(label->height() > 435 / 15);
       QVERIFY(box->height() > 435 / 15);
     }
+    // Captions fit, the check box breaks its text between words only, and the list reaches
+    // down as far as the check box.
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+      QVERIFY2(button->sizeHint().height() <= button->height(), qPrintable(button->text()));
+    }
+    QVERIFY(box->fontMetrics().horizontalAdvance(QStringLiteral("Minimize")) <=
+            box->TextRect().width());
+    QCOMPARE(List()->geometry().bottom(), box->geometry().bottom());
   }
 
   // When the display goes away Qt says so and ends the process without a signal; the

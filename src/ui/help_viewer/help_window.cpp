@@ -12,12 +12,17 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 
+#include "ui/widgets/font_scale.h"
+
 namespace quorvenex {
 
 namespace {
 
-// The window's size where the screen has room for it.
+// The window's size where the screen has room for it, at the default font.
 constexpr QSize kPreferredSize(680, 600);
+
+// kPreferredSize grown with the desktop's font, as the other windows grow.
+QSize PreferredSize() { return kPreferredSize * FontScale(); }
 // Room left for the window manager's frame before the window is framed.
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 
@@ -82,10 +87,10 @@ QRect HelpWindow::Placement(QSize preferred, const QRect& available, const QMarg
 void HelpWindow::FitScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
-    resize(kPreferredSize);
+    resize(PreferredSize());
     return;
   }
-  const QRect placed = Placement(kPreferredSize, screen->availableGeometry(), kFrameAllowance);
+  const QRect placed = Placement(PreferredSize(), screen->availableGeometry(), kFrameAllowance);
   resize(placed.size());
   move(placed.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
 }

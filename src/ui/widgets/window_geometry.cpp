@@ -9,6 +9,7 @@
 
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
+#include "ui/widgets/font_scale.h"
 
 namespace quorvenex {
 
@@ -64,8 +65,13 @@ void PlaceByOuterSize(QWidget* window, DesktopServices& services) {
 
 }  // namespace
 
+int Px(int twips) { return static_cast<int>(PxF(twips)); }
+
+double PxF(double twips) { return twips * FontScale() / kTwipsPerPixel; }
+
 QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Px(left), Px(top), Px(width), Px(height));
+  // By its edges: controls whose edges meet in twips meet in pixels at any font.
+  return QRect(QPoint(Px(left), Px(top)), QPoint(Px(left + width) - 1, Px(top + height) - 1));
 }
 
 void CenterWindowOnScreen(QWidget* window, DesktopServices& services) {
