@@ -139,7 +139,14 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ReportList::focusInEvent(QFocusEvent* event) {
   QTreeWidget::focusInEvent(event);
-  AnnounceCurrentRow();
+  // After the focus event Qt sends for the list itself once this handler has returned, which
+  // would otherwise leave the list, not its row, as what a screen reader says.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (hasFocus()) AnnounceCurrentRow();
+      },
+      Qt::QueuedConnection);
 }
 
 void ReportList::SelectCurrent(const QModelIndex& current) {
