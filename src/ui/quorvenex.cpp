@@ -102,6 +102,13 @@ void Quorvenex::BuildControls() {
   setTabOrder(cmd_delete_, cmd_help_);
   setTabOrder(cmd_help_, chk_minrun_);
 
+  // Every command, by click or access key, ends a rename still open first, as Enter would:
+  // a click ends it by taking the focus, an access key does not.
+  for (QPushButton* command :
+       {cmd_close_, cmd_run_, cmd_modify_, cmd_new_, cmd_delete_, cmd_help_}) {
+    connect(command, &QPushButton::clicked, this,
+            [this] { label_editor_->FinishEdit(list_view1_); });
+  }
   connect(cmd_close_, &QPushButton::clicked, this, &Quorvenex::CmdCloseClick);
   connect(cmd_run_, &QPushButton::clicked, this, &Quorvenex::CmdRunClick);
   connect(cmd_modify_, &QPushButton::clicked, this, &Quorvenex::CmdModifyClick);
@@ -206,11 +213,15 @@ void Quorvenex::CmdNewClick() {
     return;
   }
   const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
-  list_view1_->AppendRow(list_view1_->NewRow(name));
+  list_view1_->AppendRow(list_view1_->NewRow(name), ReportList::kLeaveUnselected);
   startup_.batch_list.Append(name);
 }
 
 void Quorvenex::CmdDeleteClick() {
+  // The question is about the row the user sees.
+  if (QTreeWidgetItem* selected = list_view1_->SelectedRow()) {
+    list_view1_->scrollToItem(selected);
+  }
   const MessageAnswer answer =
       services_.ShowMessage(QString::fromLatin1(kDeleteQuestion), MessageButtons::kYesNo,
                             MessageIcon::kQuestion, QString::fromLatin1(kDeleteTitle));

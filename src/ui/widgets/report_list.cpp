@@ -56,8 +56,13 @@ void ReportList::Fill(const QList<QTreeWidgetItem*>& rows) {
   if (!currentIndex().isValid() && topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }
 
-void ReportList::AppendRow(QTreeWidgetItem* row) {
+void ReportList::AppendRow(QTreeWidgetItem* row, FirstRow first) {
   addTopLevelItem(row);
+  if (!currentIndex().isValid()) {
+    select_current_ = first == kSelectWhenFirst;
+    selectionModel()->setCurrentIndex(indexFromItem(row), QItemSelectionModel::NoUpdate);
+    select_current_ = true;
+  }
   // Once the events at hand are handled: appends in a row lay the list out once.
   if (scroll_pending_) return;
   scroll_pending_ = true;
@@ -150,7 +155,7 @@ void ReportList::focusInEvent(QFocusEvent* event) {
 }
 
 void ReportList::SelectCurrent(const QModelIndex& current) {
-  if (!current.isValid() || selectionModel()->isSelected(current)) return;
+  if (!select_current_ || !current.isValid() || selectionModel()->isSelected(current)) return;
   selectionModel()->select(current,
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
