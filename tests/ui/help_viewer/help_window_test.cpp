@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 
 #include <thread>
 
@@ -146,6 +148,36 @@ class HelpWindowTest : public QObject {
 
     QTest::keyClick(browser, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+  }
+
+  // A mouse user goes back and forward with the toolbar's buttons, enabled only while there
+  // is somewhere to go, and with the mouse's own back and forward buttons.
+  void mouseGoesBackAndForward() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    auto* back = window.findChild<QAction*>(QStringLiteral("Back"));
+    auto* forward = window.findChild<QAction*>(QStringLiteral("Forward"));
+    QVERIFY(back != nullptr && forward != nullptr);
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(back->isEnabled());
+
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Navigation"));
+    QVERIFY(toolbar != nullptr);
+    QTest::mouseClick(toolbar->widgetForAction(back), Qt::LeftButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+    QVERIFY(forward->isEnabled() && !back->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), browser);  // the keyboard stays in the document
+
+    QTest::mouseClick(browser->viewport(), Qt::ForwardButton);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QTest::mouseClick(browser->viewport(), Qt::BackButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
   }
 
   // The window fits the available area, however small (a scale factor of 2 halves it).
