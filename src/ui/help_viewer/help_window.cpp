@@ -1,5 +1,6 @@
 #include "ui/help_viewer/help_window.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,6 +189,22 @@ void HelpWindow::MoveCursorToAnchor(const QString& name) {
   }
 }
 
+bool HelpWindow::FollowLinkAtCursor() {
+  // The link the cursor stands in or at the start of: the character before it or after it.
+  QTextCursor after = browser_->textCursor();
+  after.movePosition(QTextCursor::NextCharacter);
+  QString href = browser_->textCursor().charFormat().anchorHref();
+  if (href.isEmpty()) href = after.charFormat().anchorHref();
+  if (href.isEmpty()) return false;
+  const QUrl url = browser_->source().resolved(QUrl(href));
+  if (url.isLocalFile() || url.scheme().isEmpty()) {
+    browser_->setSource(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+  return true;
+}
+
 void HelpWindow::ShowProblem(const QString& message) { browser_->setPlainText(message); }
 
 void HelpWindow::Raise() {
@@ -216,6 +233,11 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Backspace) {
     browser_->backward();
+    return true;
+  }
+  if (modifiers == Qt::NoModifier &&
+      (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+      !browser_->textCursor().hasSelection() && FollowLinkAtCursor()) {
     return true;
   }
   if (modifiers == Qt::ControlModifier &&

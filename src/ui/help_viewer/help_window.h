@@ -12,10 +12,10 @@ namespace quorvenex {
 
 // The help viewer's one window, titled "Quorvenex Help": shows a Markdown help file as a
 // document that can be read and moved through by keyboard (a text cursor, links reached with
-// Tab and followed with Enter, Back with Alt+Left or Backspace, Forward with Alt+Right,
-// Ctrl+Home and Ctrl+End), and by mouse (Back and Forward buttons, and the mouse's own back
-// and forward buttons). Escape closes it. It always fits the screen's available area, centred
-// by its frame.
+// Tab and followed with Enter, as is the link the cursor stands in, Back with Alt+Left or
+// Backspace, Forward with Alt+Right, Ctrl+Home and Ctrl+End), and by mouse (Back and Forward
+// buttons, and the mouse's own back and forward buttons). Escape closes it. It always fits the
+// screen's available area, centred by its frame.
 class HelpWindow : public QMainWindow {
   Q_OBJECT
 
@@ -44,6 +44,9 @@ class HelpWindow : public QMainWindow {
   void AddHistoryButtons();
   // Sizes and centres the window in the available area, by its frame once that is known.
   void FitScreen();
+  // Follows the link the text cursor stands in, as Enter on a link reached by Tab does; false
+  // when it stands in none.
+  bool FollowLinkAtCursor();
   // Puts the text cursor at the start of the heading named `name`, scrolled into view.
   void MoveCursorToAnchor(const QString& name);
 

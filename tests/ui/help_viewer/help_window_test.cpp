@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 
@@ -148,6 +149,26 @@ class HelpWindowTest : public QObject {
 
     QTest::keyClick(browser, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+  }
+
+  // Enter follows the link the text cursor stands in, as a reader moving by characters finds
+  // it; elsewhere Enter does nothing.
+  void enterFollowsTheLinkAtTheCursor() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    QTest::keyClick(browser, Qt::Key_Return);  // at the title: no link
+    QVERIFY(!browser->isBackwardAvailable());
+    QTest::keyClick(browser, Qt::Key_Tab);  // selects the first link
+    QTextCursor inside = browser->textCursor();
+    QVERIFY(inside.hasSelection());
+    inside.setPosition(inside.selectionStart() + 2);
+    browser->setTextCursor(inside);
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(browser->isBackwardAvailable());
   }
 
   // A mouse user goes back and forward with the toolbar's buttons, enabled only while there
