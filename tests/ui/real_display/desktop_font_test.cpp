@@ -1,7 +1,8 @@
 // The built program on a real X display at the desktop's font, as a user with low vision sets
 // it (a KDE desktop's font, read by Qt itself), and as a screen reader hears it: every caption
 // fits its control and a notice fits the screen, read through the accessibility bus (AT-SPI);
-// a list that takes the focus says its row and the count. Skipped where Xvfb, openbox or
+// a list that takes the focus says its row and the count; the help moves without re-reading
+// its document. Skipped where Xvfb, openbox or
 // xdotool is not installed.
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -353,6 +355,66 @@ class DesktopFontTest : public QObject {
     QVERIFY2(HearLast(focus, item, heard) == item, qPrintable(heard));
     focus.closeWriteChannel();
     if (!focus.waitForFinished(5000)) focus.kill();
+  }
+
+  // The help viewer is centred by its real frame, and a link within the help, and Back, move
+  // through the document without reading it afresh: a handful of events for a screen reader
+  // each, not one for every piece of the text.
+  void helpJumpsQuietlyAndIsCentred() {
+    QProcess viewer;
+    viewer.setProcessEnvironment(Environment());
+    EndWithTest(viewer);
+    const QString bin = qEnvironmentVariable("QUORVENEX_BIN_DIR");
+    viewer.start(bin + QStringLiteral("/quorvenex-help"), {bin + QStringLiteral("/Quorvenex.hlp")});
+    const QString title = QStringLiteral("Quorvenex Help");
+    QString window;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          window = display_->VisibleWindows(title, viewer.processId()).value(0);
+          return !window.isEmpty();
+        },
+        kWaitMs));
+    if (display_->ActiveWindowTitle() != title) {
+      display_->Xdo({QStringLiteral("windowactivate"), window});
+    }
+    QVERIFY(WaitActive(title));
+    const QSize screen = display_->ScreenSize();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          const QRect frame = display_->FrameGeometry(window);
+          return frame.height() > 600 &&  // framed: a title bar above the client area
+                 std::abs(frame.x() - (screen.width() - frame.width()) / 2) <= 1 &&
+                 std::abs(frame.y() - (screen.height() - frame.height()) / 2) <= 1;
+        },
+        kWaitMs));
+
+    QProcess events;
+    events.setProcessEnvironment(display_->Environment());
+    EndWithTest(events);
+    events.start(Python(), {QStringLiteral(QUORVENEX_ATSPI_PROBE), QStringLiteral("events"),
+                            QString::number(viewer.processId())});
+    QString heard;
+    const auto hear_until = [&](const QString& what, int count) {
+      return QTest::qWaitFor(
+          [&] {
+            events.waitForReadyRead(100);
+            heard += QString::fromUtf8(events.readAll());
+            return heard.count(what) >= count;
+          },
+          kWaitMs);
+    };
+    QVERIFY(hear_until(QStringLiteral("ready"), 1));
+    // Tab onto the first link, Enter follows it (the cursor moves to its heading), Back.
+    Keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    QVERIFY2(hear_until(QStringLiteral("text-caret-moved"), 1), qPrintable(heard));
+    Keys({QStringLiteral("alt+Left")});
+    QVERIFY2(hear_until(QStringLiteral("text-caret-moved"), 2), qPrintable(heard));
+    events.closeWriteChannel();
+    if (!events.waitForFinished(5000)) events.kill();
+    heard += QString::fromUtf8(events.readAll());
+    QVERIFY2(heard.count(QStringLiteral("text-changed")) <= 10, qPrintable(heard.left(2000)));
+    viewer.terminate();
+    viewer.waitForFinished();
   }
 };
 
