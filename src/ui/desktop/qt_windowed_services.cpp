@@ -37,33 +37,57 @@ class NoticeBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);  // sizes the box for its text
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) return;
-    const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
-    if (height() <= room.height() || scroll_ != nullptr) return;
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    const int at = grid != nullptr && label != nullptr ? grid->indexOf(label) : -1;
-    if (at < 0) return;
-    int row = 0, column = 0, rows = 0, columns = 0;
-    grid->getItemPosition(at, &row, &column, &rows, &columns);
-    grid->removeWidget(label);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("NoticeText"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(label);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    grid->addWidget(scroll_, row, column, rows, columns);
-    // As wide as the box made the text, and a scroll bar wider; as tall as the screen allows.
-    setFixedSize(std::min(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room.width()),
-                 room.height());
-    move(room.left() + (room.width() - width()) / 2, room.top());
+    FitScreen();
+  }
+
+  void changeEvent(QEvent* event) override {
+    // A change of style or font lays the box out afresh, the text outside its scroll area.
+    QMessageBox::changeEvent(event);
+    if (isVisible()) FitScreen();
   }
 
  private:
+  // Puts the text in a scroll area when the box is taller than the screen allows, or again
+  // when the box has taken it out.
+  void FitScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
+    if (scroll_ == nullptr && height() <= room.height()) return;
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    const int at = grid != nullptr && label != nullptr ? grid->indexOf(label) : -1;
+    if (at < 0) return;  // in its scroll area already
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    if (scroll_ == nullptr) {
+      grid->activate();  // the text's place in the box as sized
+      // The room the rest of the box leaves the text; the scroll area holds it at least, so
+      // that the box keeps its size when it sizes itself again.
+      const QSize text(label->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                       room.height() - (height() - label->height()));
+      scroll_ = new QScrollArea(this);
+      scroll_->setObjectName(QStringLiteral("NoticeText"));
+      scroll_->setFrameShape(QFrame::NoFrame);
+      scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scroll_->setWidgetResizable(true);
+      scroll_->setMinimumSize(text.boundedTo(room.size()));
+      size_ =
+          QSize(std::min(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room.width()),
+                room.height());
+    }
+    grid->removeWidget(label);
+    scroll_->setWidget(label);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    grid->addWidget(scroll_, row, column, rows, columns);
+    scroll_->show();
+    // As wide as the box made the text, and a scroll bar wider; as tall as the screen allows.
+    setFixedSize(size_);
+    move(room.left() + (room.width() - width()) / 2, room.top());
+  }
+
   QScrollArea* scroll_ = nullptr;
+  QSize size_;
 };
 
 }  // namespace

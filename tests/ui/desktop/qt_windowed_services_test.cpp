@@ -167,6 +167,11 @@ class QtWindowedServicesTest : public QObject {
     WhenModalShows<QMessageBox>(&answering, [&](QMessageBox* box) {
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       QVERIFY(label != nullptr);
+      // The box sizes itself again when the desktop's font or style changes, as one does
+      // once it is shown.
+      QEvent change(QEvent::FontChange);
+      QApplication::sendEvent(box, &change);
+      QApplication::processEvents();
       shown = label->text();
       const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
                                                              Qt::TextWordWrap, label->text());
@@ -176,7 +181,8 @@ class QtWindowedServicesTest : public QObject {
       fits = available.contains(box->frameGeometry()) && ok != nullptr &&
              box->rect().contains(ok->geometry());
       auto* scroll = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
-      scrolled = scroll != nullptr;
+      // Scrolled in a box that uses the screen's height, not in a sliver.
+      scrolled = scroll != nullptr && scroll->height() >= available.height() / 2;
       if (!scrolled) wraps = wraps && box->rect().contains(label->geometry());
       selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
       QTest::keyClick(box, Qt::Key_Return);

@@ -312,13 +312,20 @@ class DesktopFontTest : public QObject {
           return found;
         },
         kWaitMs));
+    bool alert_seen = false;
     for (const Shown& object : shown) {
       if (object.role == QLatin1String("alert") || object.role == QLatin1String("dialog") ||
           (object.role == QLatin1String("push button") && object.name == QLatin1String("OK"))) {
         QVERIFY2(screen.contains(object.rect),
                  qPrintable(object.role + QStringLiteral(" off-screen")));
       }
+      // The text scrolls in a box that uses the screen's height, not in a sliver of it.
+      if (object.role == QLatin1String("alert")) {
+        alert_seen = true;
+        QVERIFY2(object.rect.height() > screen.height() / 2, qPrintable(object.name));
+      }
     }
+    QVERIFY(alert_seen);
     Keys({QStringLiteral("Return")});
     QVERIFY(
         QTest::qWaitFor([&] { return display_->VisibleWindows(kMainTitle).size() == 1; }, kWaitMs));
