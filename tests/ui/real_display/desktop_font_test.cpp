@@ -2,7 +2,7 @@
 // it (a KDE desktop's font, read by Qt itself), and as a screen reader hears it: every caption
 // fits its control and a notice fits the screen, read through the accessibility bus (AT-SPI);
 // a list that takes the focus says its row and the count; the help moves without re-reading
-// its document. Skipped where Xvfb, openbox or
+// its document; a second start raises the open window. Skipped where Xvfb, openbox or
 // xdotool is not installed.
 #include <QDir>
 #include <QFile>
@@ -422,6 +422,28 @@ class DesktopFontTest : public QObject {
     QVERIFY2(heard.count(QStringLiteral("text-changed")) <= 10, qPrintable(heard.left(2000)));
     viewer.terminate();
     viewer.waitForFinished();
+  }
+
+  // A second quorvenex without arguments opens no second window: it raises the open one,
+  // minimized or not, and ends.
+  void secondStartRaisesTheWindow() {
+    QVERIFY(Seed({QStringLiteral("Work")}));
+    QVERIFY(StartProgram());
+    const QString window = display_->VisibleWindows(kMainTitle, program_->processId()).value(0);
+    display_->Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window});
+    QVERIFY(
+        QTest::qWaitFor([&] { return display_->VisibleWindows(kMainTitle).isEmpty(); }, kWaitMs));
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    EndWithTest(second);
+    second.start(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
+                 QStringList());
+    QVERIFY(second.waitForFinished(kWaitMs));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(WaitActive(kMainTitle));
+    QCOMPARE(display_->VisibleWindows(kMainTitle),
+             display_->VisibleWindows(kMainTitle, program_->processId()));
+    QCOMPARE(display_->VisibleWindows(kMainTitle).size(), 1);
   }
 };
 
