@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -825,6 +826,19 @@ class QuorvenexTest : public QObject {
     QVERIFY(box->fontMetrics().horizontalAdvance(QStringLiteral("Minimize")) <=
             box->TextRect().width());
     QCOMPARE(List()->geometry().bottom(), box->geometry().bottom());
+  }
+
+  // However large the desktop's font, the window fits the screen's available area.
+  void windowFitsTheScreenAtAHugeFont() {
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * 4);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QVERIFY(Open());
+    const QRect available = window_->screen()->availableGeometry();
+    QVERIFY(window_->width() <= available.width() && window_->height() <= available.height());
+    QVERIFY(window_->width() > available.width() * 9 / 10);  // grown as far as it can
   }
 
   // When the display goes away Qt says so and ends the process without a signal; the

@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -15,7 +18,14 @@ double FontScale() {
   const double designed_height = QFontMetricsF(designed).height();
   const double height = QFontMetricsF(QGuiApplication::font()).height();
   if (designed_height <= 0) return 1.0;
-  return std::max(1.0, height / designed_height);
+  double scale = height / designed_height;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Room for the window manager's frame, which is not known here.
+    const QRect room = screen->availableGeometry().marginsRemoved(QMargins(8, 40, 8, 8));
+    scale = std::min({scale, double(room.width()) / kLargestWindowWidth,
+                      double(room.height()) / kLargestWindowHeight});
+  }
+  return std::max(1.0, scale);
 }
 
 int ScaledPixels(int pixels) { return static_cast<int>(pixels * FontScale()); }
