@@ -1,5 +1,6 @@
 #include "ui/help_viewer/help_window.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "ui/help_viewer/help_accessible.h"
 #include "ui/widgets/font_scale.h"
 #include "ui/widgets/frame_placement.h"
 
@@ -82,6 +84,13 @@ class MarkdownBrowser : public QTextBrowser {
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
+  // Assistive technology sees the document with its links, and hears the link Tab reaches;
+  // installed before the browser is made, whose interface is made once.
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(&HelpAccessible::Create);
+    return true;
+  }();
+  Q_UNUSED(accessible_installed);
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Quorvenex Help"));
   browser_ = new MarkdownBrowser(this);
@@ -230,6 +239,11 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
   if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Escape) {
     close();
     return true;
+  }
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    // Once the browser has moved to the next link.
+    QMetaObject::invokeMethod(
+        this, [this] { HelpAccessible::AnnounceLink(browser_); }, Qt::QueuedConnection);
   }
   if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Backspace) {
     browser_->backward();

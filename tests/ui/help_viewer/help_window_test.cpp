@@ -171,6 +171,40 @@ class HelpWindowTest : public QObject {
     QVERIFY(browser->isBackwardAvailable());
   }
 
+  // Assistive technology sees a document whose children are its links, read through the
+  // text interface, and the link Tab reaches has the focus; its action follows it.
+  void linksAreSeenAndTabFocusesThem() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(browser);
+    QVERIFY(document != nullptr);
+    QCOMPARE(document->role(), QAccessible::Document);
+    QVERIFY(document->textInterface() != nullptr);
+    QVERIFY(document->childCount() > 5);
+    QAccessibleInterface* first = document->child(0);
+    QCOMPARE(first->role(), QAccessible::Link);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("The main window"));
+    QCOMPARE(first->parent(), document);
+
+    // Tab selects the second link: its interface says it has the focus (the focus events
+    // themselves reach a screen reader on a real display only: see the real-display tests).
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QCOMPARE(document->focusChild(), document->child(1));
+    QVERIFY(document->child(1)->state().focused);
+    QVERIFY(!document->child(0)->state().focused);
+    QAccessibleTextInterface* text = document->textInterface();
+    QCOMPARE(text->text(0, 14), QStringLiteral("Quorvenex Help"));
+    QCOMPARE(text->characterCount(), browser->toPlainText().size());
+
+    QScrollBar* bar = browser->verticalScrollBar();
+    document->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(browser->isBackwardAvailable());
+  }
+
   // A mouse user goes back and forward with the toolbar's buttons, enabled only while there
   // is somewhere to go, and with the mouse's own back and forward buttons.
   void mouseGoesBackAndForward() {

@@ -364,9 +364,9 @@ class DesktopFontTest : public QObject {
     if (!focus.waitForFinished(5000)) focus.kill();
   }
 
-  // The help viewer is centred by its real frame, and a link within the help, and Back, move
-  // through the document without reading it afresh: a handful of events for a screen reader
-  // each, not one for every piece of the text.
+  // The help viewer is centred by its real frame; Tab onto a link says "link" and its text;
+  // a link within the help, and Back, move through the document without reading it afresh:
+  // a handful of events for a screen reader each, not one for every piece of the text.
   void helpJumpsQuietlyAndIsCentred() {
     QProcess viewer;
     viewer.setProcessEnvironment(Environment());
@@ -395,6 +395,16 @@ class DesktopFontTest : public QObject {
         },
         kWaitMs));
 
+    // Tab onto the first link: a screen reader hears a link and its text.
+    QProcess focus;
+    QVERIFY(Listen(focus));
+    Keys({QStringLiteral("Tab")});
+    QString focused;
+    const QString link = QStringLiteral("link | The main window");
+    QVERIFY2(HearLast(focus, link, focused) == link, qPrintable(focused));
+    focus.closeWriteChannel();
+    if (!focus.waitForFinished(5000)) focus.kill();
+
     QProcess events;
     events.setProcessEnvironment(display_->Environment());
     EndWithTest(events);
@@ -411,8 +421,8 @@ class DesktopFontTest : public QObject {
           kWaitMs);
     };
     QVERIFY(hear_until(QStringLiteral("ready"), 1));
-    // Tab onto the first link, Enter follows it (the cursor moves to its heading), Back.
-    Keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    // Enter follows the link (the cursor moves to its heading), then Back.
+    Keys({QStringLiteral("Return")});
     QVERIFY2(hear_until(QStringLiteral("text-caret-moved"), 1), qPrintable(heard));
     Keys({QStringLiteral("alt+Left")});
     QVERIFY2(hear_until(QStringLiteral("text-caret-moved"), 2), qPrintable(heard));
