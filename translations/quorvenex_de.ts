@@ -434,6 +434,18 @@ Autostart-Einträge: %7
         <source>The help file %1 could not be read: %2.</source>
         <translation>Die Hilfedatei %1 konnte nicht gelesen werden: %2.</translation>
     </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::Quorvenex</name>

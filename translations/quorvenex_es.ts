@@ -434,6 +434,18 @@ Inicio automático: %7
         <source>The help file %1 could not be read: %2.</source>
         <translation>No se pudo leer el archivo de ayuda %1: %2.</translation>
     </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navegación</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Adelante</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::Quorvenex</name>

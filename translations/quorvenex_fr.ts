@@ -433,6 +433,18 @@ Démarrage automatique&#xa0;: %7
         <source>The help file %1 could not be read: %2.</source>
         <translation>Le fichier d’aide %1 n’a pas pu être lu&#xa0;: %2.</translation>
     </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Suivant</translation>
+    </message>
 </context>
 <context>
     <name>quorvenex::Quorvenex</name>

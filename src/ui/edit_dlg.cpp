@@ -77,7 +77,7 @@ void EditDlg::CreateControls() {
   list_view1_->setObjectName(QStringLiteral("ListView1"));
   list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
   list_view1_->header()->setStretchLastSection(false);
-  list_view1_->setColumnWidth(0, static_cast<int>(kColumnWidth / kTwipsPerPixel));
+  list_view1_->setColumnWidth(0, static_cast<int>(PxF(kColumnWidth)));
   list_view1_->SetRowPicture(image_list1_->Picture(1));
   item_editor_ = new FullTextDelegate(list_view1_);
   list_view1_->setItemDelegate(item_editor_);
@@ -100,6 +100,12 @@ void EditDlg::CreateControls() {
   QWidget::setTabOrder(cmd_remove_, cmd_help_);
   list_view1_->setFocus();
 
+  // Every command, by click or access key, ends an edit still open first, as Enter would: a
+  // click ends it by taking the focus, an access key does not.
+  for (QPushButton* command : {cmd_ok_, cmd_cancel_, cmd_add_, cmd_edit_, cmd_remove_, cmd_help_}) {
+    connect(command, &QPushButton::clicked, this,
+            [this] { item_editor_->FinishEdit(list_view1_); });
+  }
   connect(cmd_ok_, &QPushButton::clicked, this, &EditDlg::OkClick);
   connect(cmd_cancel_, &QPushButton::clicked, this, &EditDlg::reject);
   connect(cmd_add_, &QPushButton::clicked, this, &EditDlg::AddClick);
@@ -154,7 +160,7 @@ void EditDlg::AddClick() {
   if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
-  list_view1_->AppendRow(list_view1_->NewRow(*path));
+  list_view1_->AppendRow(list_view1_->NewRow(*path), ReportList::kSelectWhenFirst);
   items_.Append(*path);
 }
 

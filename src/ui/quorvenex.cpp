@@ -106,6 +106,13 @@ void Quorvenex::BuildControls() {
   setTabOrder(cmd_delete_, cmd_help_);
   setTabOrder(cmd_help_, chk_minrun_);
 
+  // Every command, by click or access key, ends a rename still open first, as Enter would:
+  // a click ends it by taking the focus, an access key does not.
+  for (QPushButton* command :
+       {cmd_close_, cmd_run_, cmd_modify_, cmd_new_, cmd_delete_, cmd_help_}) {
+    connect(command, &QPushButton::clicked, this,
+            [this] { label_editor_->FinishEdit(list_view1_); });
+  }
   connect(cmd_close_, &QPushButton::clicked, this, &Quorvenex::CmdCloseClick);
   connect(cmd_run_, &QPushButton::clicked, this, &Quorvenex::CmdRunClick);
   connect(cmd_modify_, &QPushButton::clicked, this, &Quorvenex::CmdModifyClick);
@@ -126,6 +133,8 @@ void Quorvenex::FitTexts() {
                                   cmd_help_->geometry().bottom() + 1 + Px(kControlGap));
   if (missing > 0) {
     chk_minrun_->resize(chk_minrun_->width(), chk_minrun_->height() + missing);
+    // The list keeps its bottom level with the check box's, leaving no empty strip below it.
+    list_view1_->resize(list_view1_->width(), list_view1_->height() + missing);
     setFixedSize(width(), height() + missing);
   }
 }
@@ -208,11 +217,15 @@ void Quorvenex::CmdNewClick() {
     return;
   }
   const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
-  list_view1_->AppendRow(list_view1_->NewRow(name));
+  list_view1_->AppendRow(list_view1_->NewRow(name), ReportList::kLeaveUnselected);
   startup_.batch_list.Append(name);
 }
 
 void Quorvenex::CmdDeleteClick() {
+  // The question is about the row the user sees.
+  if (QTreeWidgetItem* selected = list_view1_->SelectedRow()) {
+    list_view1_->scrollToItem(selected);
+  }
   const MessageAnswer answer = services_.ShowMessage(tr(kDeleteQuestion), MessageButtons::kYesNo,
                                                      MessageIcon::kQuestion, tr(kDeleteTitle));
   if (answer == MessageAnswer::kNo) return;

@@ -19,6 +19,7 @@
 #include "store/file_settings_store.h"
 #include "ui/desktop/help_launch.h"
 #include "ui/desktop/qt_windowed_services.h"
+#include "ui/desktop/window_instance.h"
 #include "ui/quorvenex.h"
 #include "ui/widgets/app_icon.h"
 #include "wiring/window_lifetime.h"
@@ -133,7 +134,11 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
       [&services](const QString& help_path) { quorvenex::OpenHelpOrReport(services, help_path); });
   quorvenex::FileSettingsStore store(quorvenex::user_folders::ConfigHome());
 
+  // One window per user and display: a second start raises the open one.
+  quorvenex::WindowInstance instance;
+  if (instance.HandOver()) return 0;
   quorvenex::Quorvenex window(store, services);
+  instance.RaiseOnRequest(&window);
   const quorvenex::WindowLifetime lifetime(window, &windowed);
   window.show();
   return app.exec();

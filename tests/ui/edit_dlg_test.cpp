@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -736,21 +737,49 @@ class EditDlgTest : public QObject {
     QTRY_VERIFY(shown());
   }
 
-  // At a large desktop font the instructions keep the font and show whole; the list gives up
-  // the room.
-  void labelShowsWholeAtALargeFont() {
+  // At a larger desktop font the dialog and every control grow by the ratio of the font's
+  // height to the default's: captions fit, the instructions show whole, and the list shows as
+  // many rows as at the default font.
+  void growsWithTheDesktopFont_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("x1.5") << 1.5;
+    QTest::newRow("x1.7") << 1.7;  // the offscreen screen, 800 wide, leaves room for no more
+  }
+
+  void growsWithTheDesktopFont() {
+    QFETCH(qreal, scale);
+    // Rows of the list in full view, once laid out on screen.
+    const auto rows_shown = [](EditDlg* dlg) {
+      dlg->show();
+      if (!QTest::qWaitForWindowExposed(dlg)) return -1;
+      QTreeWidget* list = List(dlg);
+      return list->viewport()->height() / list->visualItemRect(list->topLevelItem(0)).height();
+    };
+    store_->SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+    auto designed = Open();
+    const int designed_rows = rows_shown(designed.get());
+    const QSize designed_size = designed->size();
+    designed.reset();
+
     const QFont desktop = QApplication::font();
     QFont font = desktop;
-    font.setPointSizeF(desktop.pointSizeF() * 1.8);
+    font.setPointSizeF(desktop.pointSizeF() * scale);
     QApplication::setFont(font);
     const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
     auto dlg = Open();
+    const double grown = QFontMetricsF(font).height() / QFontMetricsF(desktop).height();
+    QVERIFY(std::abs(dlg->width() - designed_size.width() * grown) <= 2);
+    QVERIFY(std::abs(dlg->height() - designed_size.height() * grown) <= 2);
+    for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+      QCOMPARE(button->font(), font);
+      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+      QVERIFY2(button->sizeHint().height() <= button->height(), qPrintable(button->text()));
+    }
     auto* label = dlg->findChild<QLabel*>(QStringLiteral("Label1"));
-    QCOMPARE(label->font(), font);
-    QVERIFY(label->height() > 435 / 15);
-    QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(label->geometry().bottom() < List(dlg.get())->geometry().top());
-    QCOMPARE(List(dlg.get())->geometry().bottom(), (480 + 3855) / 15 - 1);
+    QVERIFY(rows_shown(dlg.get()) >= designed_rows);
+    QVERIFY(dlg->rect().contains(List(dlg.get())->geometry()));
   }
 
   // The first use starts in the home folder; closing the chooser closes its completion list

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -662,6 +663,10 @@ class QuorvenexTest : public QObject {
     QTest::newRow("click on Modify")
         << QStringLiteral("click") << QStringLiteral("Renamed") << false;
     QTest::newRow("Alt+C") << QStringLiteral("Alt+C") << QStringLiteral("Renamed") << true;
+    // Every command by its access key ends the rename before it acts.
+    QTest::newRow("Alt+R") << QStringLiteral("Alt+R") << QStringLiteral("Renamed") << false;
+    QTest::newRow("Alt+N") << QStringLiteral("Alt+N") << QStringLiteral("Renamed") << false;
+    QTest::newRow("Alt+D") << QStringLiteral("Alt+D") << QStringLiteral("Renamed") << false;
     QTest::newRow("close box") << QStringLiteral("close box") << QStringLiteral("Renamed") << true;
     QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM") << QStringLiteral("Renamed") << true;
     QTest::newRow("SIGTERM, PROGRAM")
@@ -673,10 +678,19 @@ class QuorvenexTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(bool, closes);
     SeedList({QStringLiteral("Work"), QStringLiteral("Mail")});
+    SeedBatch(QStringLiteral("Renamed"), {QStringLiteral("/usr/bin/renamed")});
+    services_->answers = {MessageAnswer::kNo};  // Delete's question
     QVERIFY(Open());
     QLineEdit* editor = StartEdit();
     QVERIFY(editor);
     editor->setText(typed);
+    QStringList asked_about;  // the rows when Delete asks
+    services_->on_message = [&](const FakeDesktopServices::Message&) { asked_about = Rows(); };
+    for (const char* key : {"Alt+R", "Alt+N", "Alt+D"}) {
+      if (how == QLatin1String(key)) {
+        QTest::keySequence(editor, QKeySequence(QString::fromLatin1(key)));
+      }
+    }
     if (how == QLatin1String("Tab")) QTest::keyClick(editor, Qt::Key_Tab);
     if (how == QLatin1String("Backtab")) {
       QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -693,8 +707,14 @@ class QuorvenexTest : public QObject {
     QTRY_VERIFY(!List()->findChild<QLineEdit*>());
     QTRY_COMPARE(Rows()[0], name);
     QCOMPARE(Rows()[1], QStringLiteral("Mail"));
-    QCOMPARE(services_->messages.size(), refused ? 1 : 0);
+    const bool asks = how == QLatin1String("Alt+D");
+    QCOMPARE(services_->messages.size(), (refused ? 1 : 0) + (asks ? 1 : 0));
     if (refused) QCOMPARE(services_->messages[0].text, kInvalidName);
+    if (asks) QCOMPARE(asked_about, (QStringList{name, QStringLiteral("Mail")}));
+    QCOMPARE(services_->started, how == QLatin1String("Alt+R")
+                                     ? QStringList{QStringLiteral("/usr/bin/renamed")}
+                                     : QStringList());
+    QCOMPARE(Rows().size(), how == QLatin1String("Alt+N") ? 3 : 2);
     QVERIFY(Button("cmdRun")->isDefault());
     if (closes) {
       QTRY_VERIFY(!window_->isVisible());
@@ -717,6 +737,38 @@ class QuorvenexTest : public QObject {
     QCOMPARE(Rows(), QStringList{QStringLiteral("Work")});
   }
 
+  // New in an empty list makes its row the current one, unselected: F2 renames it.
+  void newRowInAnEmptyListIsCurrent() {
+    QVERIFY(Open());
+    Button("cmdNew")->click();
+    QCOMPARE(List()->currentItem(), List()->topLevelItem(0));
+    QCOMPARE(window_->SelectedBatch(), std::nullopt);
+    QLineEdit* editor = StartEdit();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Work"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(Rows(), QStringList{QStringLiteral("Work")});
+  }
+
+  // Delete asks about a row in view: the selected row is scrolled into view first.
+  void deleteAsksAboutARowInView() {
+    QStringList names;
+    for (int i = 0; i < 60; ++i) names.append(QStringLiteral("Batch %1").arg(i));
+    SeedList(names);
+    QVERIFY(Open());
+    Button("cmdNew")->click();  // scrolls to the end, Batch 0 staying selected
+    QTreeWidgetItem* row = List()->topLevelItem(60);
+    QTRY_VERIFY(List()->viewport()->rect().contains(List()->visualItemRect(row)));
+    bool in_view = false;
+    services_->answers = {MessageAnswer::kNo};
+    services_->on_message = [&](const FakeDesktopServices::Message&) {
+      in_view =
+          List()->viewport()->rect().contains(List()->visualItemRect(List()->topLevelItem(0)));
+    };
+    Button("cmdDelete")->click();
+    QVERIFY(in_view);
+  }
+
   // New in a long list scrolls its row into view; the selection stays.
   void newRowIsScrolledIntoView() {
     QStringList names;
@@ -736,6 +788,7 @@ class QuorvenexTest : public QObject {
     QTest::addColumn<qreal>("scale");
     QTest::newRow("default font") << 1.0;
     QTest::newRow("large font") << 1.8;
+    QTest::newRow("larger font") << 2.2;
   }
 
   void textsShowWholeAtTheDesktopFont() {
@@ -764,6 +817,28 @@ class QuorvenexTest : public QObject {
       QVERIFY(label->height() > 435 / 15);
       QVERIFY(box->height() > 435 / 15);
     }
+    // Captions fit, the check box breaks its text between words only, and the list reaches
+    // down as far as the check box.
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+      QVERIFY2(button->sizeHint().height() <= button->height(), qPrintable(button->text()));
+    }
+    QVERIFY(box->fontMetrics().horizontalAdvance(QStringLiteral("Minimize")) <=
+            box->TextRect().width());
+    QCOMPARE(List()->geometry().bottom(), box->geometry().bottom());
+  }
+
+  // However large the desktop's font, the window fits the screen's available area.
+  void windowFitsTheScreenAtAHugeFont() {
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    font.setPointSizeF(desktop.pointSizeF() * 4);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QVERIFY(Open());
+    const QRect available = window_->screen()->availableGeometry();
+    QVERIFY(window_->width() <= available.width() && window_->height() <= available.height());
+    QVERIFY(window_->width() > available.width() * 9 / 10);  // grown as far as it can
   }
 
   // When the display goes away Qt says so and ends the process without a signal; the

@@ -22,9 +22,10 @@ class QtWindowedServices : public WindowedServices {
   QtWindowedServices& operator=(const QtWindowedServices&) = delete;
 
   // A QMessageBox over the active window: title "Quorvenex 1.0" when `title` is empty, the
-  // text shown as plain text (beyond kLongestShownText characters cut in the middle, wrapped
-  // inside the box however long its words); Yes/No with Yes the default, or OK alone. A Yes/No box
-  // closed without an answer (Escape, the close box) answers No.
+  // text shown as selectable plain text (beyond kLongestNoticeText characters cut in the
+  // middle, wrapped inside the box however long its words, scrolling inside a box that fits
+  // the screen's available area when it is taller); Yes/No with Yes the default, or OK alone.
+  // A Yes/No box closed without an answer (Escape, the close box) answers No.
   std::optional<MessageAnswer> ShowMessage(const QString& text, MessageButtons buttons,
                                            MessageIcon icon, const QString& title) override;
 

@@ -1,23 +1,36 @@
 #include "ui/help_viewer/help_window.h"
 
+#include <QAccessible>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QToolBar>
+#include <QWindow>
+
+#include "ui/help_viewer/help_accessible.h"
+#include "ui/widgets/font_scale.h"
+#include "ui/widgets/frame_placement.h"
 
 namespace quorvenex {
 
 namespace {
 
-// The window's size where the screen has room for it.
+// The window's size where the screen has room for it, at the default font.
 constexpr QSize kPreferredSize(680, 600);
+
+// kPreferredSize grown with the desktop's font, as the other windows grow.
+QSize PreferredSize() { return kPreferredSize * FontScale(); }
 // Room left for the window manager's frame before the window is framed.
 constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 
@@ -30,8 +43,24 @@ QString HeadingAnchor(const QString& heading) {
   return anchor;
 }
 
-// A browser that reads every file it loads as Markdown: the help file's name does not say so,
-// and a link within it may make the browser read it again.
+// Names every heading of `document` with the anchor that Markdown links use for it: Qt's
+// Markdown reader gives headings no anchors, and links within the file need them.
+void AddHeadingAnchors(QTextDocument& document) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat().headingLevel() == 0) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorNames({HeadingAnchor(block.text())});
+    cursor.mergeCharFormat(format);
+  }
+}
+
+// A browser that reads every file it loads as Markdown (the help file's name does not say
+// so), its headings named for links within it. The names are given before the browser has
+// the document: a document changed after loading would be read and laid out afresh by every
+// link within it, and a screen reader told of the whole text each time.
 class MarkdownBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
@@ -39,13 +68,29 @@ class MarkdownBrowser : public QTextBrowser {
  protected:
   void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
     QTextBrowser::doSetSource(
-        name, type == QTextDocument::UnknownResource ? QTextDocument::MarkdownResource : type);
+        name, type == QTextDocument::UnknownResource ? QTextDocument::HtmlResource : type);
+  }
+
+  QVariant loadResource(int type, const QUrl& name) override {
+    const QVariant loaded = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource || !name.isLocalFile()) return loaded;
+    QTextDocument document;
+    document.setMarkdown(QString::fromUtf8(loaded.toByteArray()));
+    AddHeadingAnchors(document);
+    return document.toHtml();
   }
 };
 
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
+  // Assistive technology sees the document with its links, and hears the link Tab reaches;
+  // installed before the browser is made, whose interface is made once.
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(&HelpAccessible::Create);
+    return true;
+  }();
+  Q_UNUSED(accessible_installed);
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(tr("Quorvenex Help"));
   browser_ = new MarkdownBrowser(this);
@@ -56,8 +101,6 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
   browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   browser_->installEventFilter(this);
   connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-    // The browser may read the file again for a link within it.
-    AddHeadingAnchors();
     // Reading goes on from the heading a link led to, not from the link: the cursor moves
     // there once the key or click that followed the link has been handled (which would
     // otherwise scroll back to the link).
@@ -68,7 +111,33 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
   });
   setCentralWidget(browser_);
   setFocusProxy(browser_);
+  // The mouse's back and forward buttons go back and forward, as in a web browser.
+  browser_->viewport()->installEventFilter(this);
+  AddHistoryButtons();
   FitScreen();
+  // Placed again by its real frame once the window manager has framed it.
+  PlaceOnceFramed(this, [this] { FitScreen(); });
+}
+
+void HelpWindow::AddHistoryButtons() {
+  QToolBar* bar = addToolBar(tr("Navigation"));
+  bar->setObjectName(QStringLiteral("Navigation"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"));
+  back->setObjectName(QStringLiteral("Back"));
+  QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"));
+  forward->setObjectName(QStringLiteral("Forward"));
+  back->setEnabled(false);
+  forward->setEnabled(false);
+  connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+  connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+  // The keyboard stays in the document: the buttons are for the mouse, the keys do the same.
+  for (QWidget* button : bar->findChildren<QWidget*>()) button->setFocusPolicy(Qt::NoFocus);
 }
 
 QRect HelpWindow::Placement(QSize preferred, const QRect& available, const QMargins& frame) {
@@ -82,12 +151,17 @@ QRect HelpWindow::Placement(QSize preferred, const QRect& available, const QMarg
 void HelpWindow::FitScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) {
-    resize(kPreferredSize);
+    resize(PreferredSize());
     return;
   }
-  const QRect placed = Placement(kPreferredSize, screen->availableGeometry(), kFrameAllowance);
+  // The window manager's frame once it is known, a guess at it before.
+  const QWindow* handle = windowHandle();
+  const QMargins frame = handle != nullptr && !handle->frameMargins().isNull()
+                             ? handle->frameMargins()
+                             : kFrameAllowance;
+  const QRect placed = Placement(PreferredSize(), screen->availableGeometry(), frame);
   resize(placed.size());
-  move(placed.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
+  move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 bool HelpWindow::ShowFile(const QString& path) {
@@ -111,21 +185,6 @@ bool HelpWindow::ShowFile(const QString& path) {
   return true;
 }
 
-void HelpWindow::AddHeadingAnchors() {
-  // Qt's Markdown reader gives headings no anchors; links within the file need them.
-  for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next()) {
-    if (block.blockFormat().headingLevel() == 0) continue;
-    // Named already: changing the document again would undo a link's scrolling.
-    if (block.begin() != block.end() && block.begin().fragment().charFormat().isAnchor()) return;
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setAnchor(true);
-    format.setAnchorNames({HeadingAnchor(block.text())});
-    cursor.mergeCharFormat(format);
-  }
-}
-
 void HelpWindow::MoveCursorToAnchor(const QString& name) {
   for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -135,6 +194,22 @@ void HelpWindow::MoveCursorToAnchor(const QString& name) {
       return;
     }
   }
+}
+
+bool HelpWindow::FollowLinkAtCursor() {
+  // The link the cursor stands in or at the start of: the character before it or after it.
+  QTextCursor after = browser_->textCursor();
+  after.movePosition(QTextCursor::NextCharacter);
+  QString href = browser_->textCursor().charFormat().anchorHref();
+  if (href.isEmpty()) href = after.charFormat().anchorHref();
+  if (href.isEmpty()) return false;
+  const QUrl url = browser_->source().resolved(QUrl(href));
+  if (url.isLocalFile() || url.scheme().isEmpty()) {
+    browser_->setSource(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+  return true;
 }
 
 void HelpWindow::ShowProblem(const QString& message) { browser_->setPlainText(message); }
@@ -147,6 +222,13 @@ void HelpWindow::Raise() {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == browser_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
+      mouse->button() == Qt::BackButton ? browser_->backward() : browser_->forward();
+      return true;
+    }
+  }
   if (watched != browser_ || event->type() != QEvent::KeyPress) {
     return QMainWindow::eventFilter(watched, event);
   }
@@ -156,8 +238,18 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     close();
     return true;
   }
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    // Once the browser has moved to the next link.
+    QMetaObject::invokeMethod(
+        this, [this] { HelpAccessible::AnnounceLink(browser_); }, Qt::QueuedConnection);
+  }
   if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Backspace) {
     browser_->backward();
+    return true;
+  }
+  if (modifiers == Qt::NoModifier &&
+      (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+      !browser_->textCursor().hasSelection() && FollowLinkAtCursor()) {
     return true;
   }
   if (modifiers == Qt::ControlModifier &&

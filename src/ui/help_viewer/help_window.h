@@ -12,8 +12,10 @@ namespace quorvenex {
 
 // The help viewer's one window, titled "Quorvenex Help": shows a Markdown help file as a
 // document that can be read and moved through by keyboard (a text cursor, links reached with
-// Tab and followed with Enter, Back with Alt+Left or Backspace, Forward with Alt+Right,
-// Ctrl+Home and Ctrl+End). Escape closes it. It always fits the screen's available area.
+// Tab and followed with Enter, as is the link the cursor stands in, Back with Alt+Left or
+// Backspace, Forward with Alt+Right, Ctrl+Home and Ctrl+End), and by mouse (Back and Forward
+// buttons, and the mouse's own back and forward buttons). Escape closes it. It always fits the
+// screen's available area, centred by its frame.
 class HelpWindow : public QMainWindow {
   Q_OBJECT
 
@@ -38,10 +40,13 @@ class HelpWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Names every heading with the anchor that Markdown links use for it, unless they are
-  // named already.
-  void AddHeadingAnchors();
+  // The toolbar's Back and Forward, enabled while there is somewhere to go.
+  void AddHistoryButtons();
+  // Sizes and centres the window in the available area, by its frame once that is known.
   void FitScreen();
+  // Follows the link the text cursor stands in, as Enter on a link reached by Tab does; false
+  // when it stands in none.
+  bool FollowLinkAtCursor();
   // Puts the text cursor at the start of the heading named `name`, scrolled into view.
   void MoveCursorToAnchor(const QString& name);
 

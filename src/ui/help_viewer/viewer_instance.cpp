@@ -27,17 +27,20 @@ QString Display() {
 
 ViewerInstance::ViewerInstance(QObject* parent) : QObject(parent) {}
 
+ViewerInstance::ViewerInstance(const QString& name, QObject* parent)
+    : QObject(parent), name_(name) {}
+
 ViewerInstance::~ViewerInstance() = default;
 
-QString ViewerInstance::SocketName() {
-  const QString name = QStringLiteral("quorvenex-help-%1-%2").arg(::getuid()).arg(Display());
+QString ViewerInstance::SocketName(const QString& base) {
+  const QString name = QStringLiteral("%1-%2-%3").arg(base).arg(::getuid()).arg(Display());
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   // The runtime folder is the user's own; elsewhere the socket's mode keeps others out.
   return runtime.startsWith(u'/') ? runtime + u'/' + name : name;
 }
 
 bool ViewerInstance::HandOver(const QString& help_path) {
-  const QString name = SocketName();
+  const QString name = SocketName(name_);
   const QString lock_path =
       (name.startsWith(u'/') ? name : QDir::temp().filePath(name)) + QStringLiteral(".lock");
   // Two viewers starting at once: one of them decides first.

@@ -15,6 +15,9 @@ class ViewerInstance : public QObject {
 
  public:
   explicit ViewerInstance(QObject* parent = nullptr);
+  // The same for another program that runs once per user and display, `name` naming its
+  // socket as "quorvenex-help" names the viewer's.
+  ViewerInstance(const QString& name, QObject* parent);
   ~ViewerInstance() override;
 
   // Hands `help_path` to the viewer already running and returns true; or, when none runs,
@@ -22,7 +25,7 @@ class ViewerInstance : public QObject {
   bool HandOver(const QString& help_path);
 
   // The socket's name for this user and display.
-  static QString SocketName();
+  static QString SocketName(const QString& name = QStringLiteral("quorvenex-help"));
 
  Q_SIGNALS:
   // Another viewer was started on `help_path` (empty when it was given none).
@@ -31,6 +34,7 @@ class ViewerInstance : public QObject {
  private:
   void Accept();
 
+  QString name_ = QStringLiteral("quorvenex-help");
   QLocalServer* server_ = nullptr;
 };
 

@@ -24,8 +24,8 @@ QString CutInMiddle(const QString& text, qsizetype max_length) {
   return text.left(head) + QChar(kEllipsis) + text.right(tail);
 }
 
-QString WrappableText(const QString& text) {
-  const QString cut = CutInMiddle(text);
+QString WrappableText(const QString& text, qsizetype max_length) {
+  const QString cut = CutInMiddle(text, max_length);
   QString result;
   result.reserve(cut.size() + cut.size() / kLongestUnbrokenRun + 1);
   int run = 0;

@@ -56,8 +56,13 @@ void ReportList::Fill(const QList<QTreeWidgetItem*>& rows) {
   if (!currentIndex().isValid() && topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }
 
-void ReportList::AppendRow(QTreeWidgetItem* row) {
+void ReportList::AppendRow(QTreeWidgetItem* row, FirstRow first) {
   addTopLevelItem(row);
+  if (!currentIndex().isValid()) {
+    select_current_ = first == kSelectWhenFirst;
+    selectionModel()->setCurrentIndex(indexFromItem(row), QItemSelectionModel::NoUpdate);
+    select_current_ = true;
+  }
   // Once the events at hand are handled: appends in a row lay the list out once.
   if (scroll_pending_) return;
   scroll_pending_ = true;
@@ -139,11 +144,18 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ReportList::focusInEvent(QFocusEvent* event) {
   QTreeWidget::focusInEvent(event);
-  AnnounceCurrentRow();
+  // After the focus event Qt sends for the list itself once this handler has returned, which
+  // would otherwise leave the list, not its row, as what a screen reader says.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (hasFocus()) AnnounceCurrentRow();
+      },
+      Qt::QueuedConnection);
 }
 
 void ReportList::SelectCurrent(const QModelIndex& current) {
-  if (!current.isValid() || selectionModel()->isSelected(current)) return;
+  if (!select_current_ || !current.isValid() || selectionModel()->isSelected(current)) return;
   selectionModel()->select(current,
                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

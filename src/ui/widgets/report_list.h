@@ -30,9 +30,13 @@ class ReportList : public QTreeWidget {
   // selects the first row when none was current.
   void Fill(const QList<QTreeWidgetItem*>& rows);
 
+  // What AppendRow does with a row appended to a list without a current row.
+  enum FirstRow { kSelectWhenFirst, kLeaveUnselected };
+
   // Appends `row` and, once the events at hand are handled, scrolls it into view, leaving
-  // the selection as it was.
-  void AppendRow(QTreeWidgetItem* row);
+  // the selection as it was. In a list without a current row (an empty one) the row becomes
+  // the current one, so that keys act on it, and selected unless `first` says otherwise.
+  void AppendRow(QTreeWidgetItem* row, FirstRow first);
 
   // Removes `row`; the row that takes its place, or the new last row, becomes the selected
   // one.
@@ -61,6 +65,7 @@ class ReportList : public QTreeWidget {
 
   QIcon picture_;
   bool scroll_pending_ = false;
+  bool select_current_ = true;  // whether a new current row is selected too
 };
 
 }  // namespace quorvenex

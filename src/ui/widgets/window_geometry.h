@@ -9,16 +9,20 @@ namespace quorvenex {
 class DesktopServices;
 
 // Window geometry is given in twips (1/1440 inch); on screen a logical pixel is 15 twips (Qt
-// scales logical pixels for high-density screens).
+// scales logical pixels for high-density screens) at the default font, and every measure grows
+// by FontScale() at a larger desktop font.
 inline constexpr int kTwipsPerPixel = 15;
 
-// `twips` in logical pixels, truncated.
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+// `twips` in logical pixels at the desktop's font, truncated.
+int Px(int twips);
+
+// `twips` in logical pixels at the desktop's font, not rounded.
+double PxF(double twips);
 
 // The room the windows leave between controls that lie one above the other, in twips.
 inline constexpr int kControlGap = 45;
 
-// A rectangle given in twips, in logical pixels.
+// A rectangle given in twips, in logical pixels at the desktop's font.
 QRect TwipsRect(int left, int top, int width, int height);
 
 // Places `window` where CenterOnScreen puts a window of its outer size on the screen that

@@ -15,7 +15,7 @@ WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent)
 
 QRect WrappingCheckBox::TextRect() const {
   QStyleOptionButton option;
-  initStyleOption(&option);
+  QCheckBox::initStyleOption(&option);
   const QRect indicator =
       QStyle::visualRect(layoutDirection(), rect(),
                          style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
@@ -45,7 +45,7 @@ QSize WrappingCheckBox::LayOutText(QTextLayout& layout, int width) const {
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
   QStyleOptionButton style_option;
-  initStyleOption(&style_option);
+  QCheckBox::initStyleOption(&style_option);
   if (mnemonic >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, &style_option, this)) {
     QTextLayout::FormatRange underline;
     underline.start = mnemonic;
@@ -76,6 +76,24 @@ bool WrappingCheckBox::TextFits() const {
 int WrappingCheckBox::HeightForText() const {
   QTextLayout layout;
   return std::max(LayOutText(layout, TextRect().width()).height(), sizeHint().height());
+}
+
+void WrappingCheckBox::initStyleOption(QStyleOptionButton* option) const {
+  QCheckBox::initStyleOption(option);
+  // The text as the lines it is drawn in, so that what the style measures of it (the area a
+  // click toggles, which assistive technology reports as the box's place) covers them all.
+  QTextLayout layout;
+  LayOutText(layout, TextRect().width());
+  const QString shown = layout.text();
+  QString lines;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    if (i > 0) lines.append(u'\n');
+    lines.append(shown.mid(line.textStart(), line.textLength())
+                     .trimmed()
+                     .replace(QStringLiteral("&"), QStringLiteral("&&")));
+  }
+  option->text = lines;
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*) {

@@ -28,6 +28,8 @@ class WrappingCheckBox : public QCheckBox {
   int HeightForText() const;
 
  protected:
+  // The option's text holds the wrapped lines, one a line.
+  void initStyleOption(QStyleOptionButton* option) const override;
   void paintEvent(QPaintEvent* event) override;
   // The whole box toggles, text included.
   bool hitButton(const QPoint& pos) const override;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include <functional>
@@ -130,45 +131,73 @@ class QtWindowedServicesTest : public QObject {
              std::optional<QSize>(QGuiApplication::primaryScreen()->size() * 15));
   }
 
-  // A notice with a very long item shows at once, cut in the middle (its start and end
-  // kept), and its text wraps inside the box, even a path with no place to break.
-  void longNoticeIsCutAndWrapsInsideTheBox_data() {
+  // A notice with a very long item shows at once, its text whole up to a length no command
+  // line reaches (beyond it cut in the middle, its start and end kept), wrapped inside the box,
+  // even a path with no place to break; a text taller than the screen scrolls inside a box
+  // that fits the screen, its buttons in view.
+  void longNoticeWrapsAndFitsTheScreen_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("scrolls");
     QTest::newRow("long path, no place to break")
-        << (QStringLiteral("/opt/") + QString(300, u'x') + QStringLiteral("/tool")) << false;
+        << (QStringLiteral("/opt/") + QString(300, u'x') + QStringLiteral("/tool")) << false
+        << false;
+    QTest::newRow("a command of 15000 characters")
+        << (QStringLiteral("/opt/tool") + QStringLiteral(" --option").repeated(1500)) << false
+        << true;
     QTest::newRow("ten million characters")
         << (QStringLiteral("/opt/tool ") + QString(10'000'000, u'a') + QStringLiteral(" --end"))
-        << true;
+        << true << true;
   }
 
-  void longNoticeIsCutAndWrapsInsideTheBox() {
+  void longNoticeWrapsAndFitsTheScreen() {
     QFETCH(QString, item);
     QFETCH(bool, cut);
+    QFETCH(bool, scrolls);
     const QString start = QStringLiteral("The file you specified (");
     const QString end =
         QStringLiteral(") was not found.  Check to make sure it exists, and try again.");
     QtWindowedServices services;
     QString shown;
+    bool wraps = false;
     bool fits = false;
+    bool scrolled = false;
+    bool selectable = false;
     QObject answering;
     WhenModalShows<QMessageBox>(&answering, [&](QMessageBox* box) {
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       QVERIFY(label != nullptr);
+      // The box sizes itself again when the desktop's font or style changes, as one does
+      // once it is shown.
+      QEvent change(QEvent::FontChange);
+      QApplication::sendEvent(box, &change);
+      QApplication::processEvents();
       shown = label->text();
       const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
                                                              Qt::TextWordWrap, label->text());
-      fits = box->rect().contains(label->geometry()) && needed.width() <= label->width() &&
-             needed.height() <= label->height();
+      wraps = needed.width() <= label->width() && needed.height() <= label->height();
+      const QRect available = box->screen()->availableGeometry();
+      QAbstractButton* ok = box->buttons().value(0);
+      fits = available.contains(box->frameGeometry()) && ok != nullptr &&
+             box->rect().contains(ok->geometry());
+      auto* scroll = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+      // Scrolled in a box that uses the screen's height, not in a sliver.
+      scrolled = scroll != nullptr && scroll->height() >= available.height() / 2;
+      if (!scrolled) wraps = wraps && box->rect().contains(label->geometry());
+      selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
       QTest::keyClick(box, Qt::Key_Return);
     });
     services.ShowMessage(start + item + end, MessageButtons::kOk, MessageIcon::kNone, QString());
+    QVERIFY(wraps);
     QVERIFY(fits);
+    QCOMPARE(scrolled, scrolls);
+    QVERIFY(selectable);
     shown.remove(QChar(0x200B));  // places to break
     QVERIFY(shown.startsWith(start + item.left(5)));
     QVERIFY(shown.endsWith(item.right(5) + end));
     QCOMPARE(shown.contains(QChar(0x2026)), cut);
-    QVERIFY(shown.size() <= quorvenex::kLongestShownText);
+    if (!cut) QCOMPARE(shown, start + item + end);
+    QVERIFY(shown.size() <= quorvenex::kLongestNoticeText);
   }
 };
 

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -8,7 +9,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QToolBar>
 
 #include <thread>
 
@@ -146,6 +149,90 @@ class HelpWindowTest : public QObject {
 
     QTest::keyClick(browser, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+  }
+
+  // Enter follows the link the text cursor stands in, as a reader moving by characters finds
+  // it; elsewhere Enter does nothing.
+  void enterFollowsTheLinkAtTheCursor() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    QTest::keyClick(browser, Qt::Key_Return);  // at the title: no link
+    QVERIFY(!browser->isBackwardAvailable());
+    QTest::keyClick(browser, Qt::Key_Tab);  // selects the first link
+    QTextCursor inside = browser->textCursor();
+    QVERIFY(inside.hasSelection());
+    inside.setPosition(inside.selectionStart() + 2);
+    browser->setTextCursor(inside);
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(browser->isBackwardAvailable());
+  }
+
+  // Assistive technology sees a document whose children are its links, read through the
+  // text interface, and the link Tab reaches has the focus; its action follows it.
+  void linksAreSeenAndTabFocusesThem() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(browser);
+    QVERIFY(document != nullptr);
+    QCOMPARE(document->role(), QAccessible::Document);
+    QVERIFY(document->textInterface() != nullptr);
+    QVERIFY(document->childCount() > 5);
+    QAccessibleInterface* first = document->child(0);
+    QCOMPARE(first->role(), QAccessible::Link);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("The main window"));
+    QCOMPARE(first->parent(), document);
+
+    // Tab selects the second link: its interface says it has the focus (the focus events
+    // themselves reach a screen reader on a real display only: see the real-display tests).
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QCOMPARE(document->focusChild(), document->child(1));
+    QVERIFY(document->child(1)->state().focused);
+    QVERIFY(!document->child(0)->state().focused);
+    QAccessibleTextInterface* text = document->textInterface();
+    QCOMPARE(text->text(0, 14), QStringLiteral("Quorvenex Help"));
+    QCOMPARE(text->characterCount(), browser->toPlainText().size());
+
+    QScrollBar* bar = browser->verticalScrollBar();
+    document->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(browser->isBackwardAvailable());
+  }
+
+  // A mouse user goes back and forward with the toolbar's buttons, enabled only while there
+  // is somewhere to go, and with the mouse's own back and forward buttons.
+  void mouseGoesBackAndForward() {
+    HelpWindow window;
+    QVERIFY(window.ShowFile(HelpFile()));
+    QVERIFY(ShowActive(&window));
+    QTextBrowser* browser = Text(window);
+    auto* back = window.findChild<QAction*>(QStringLiteral("Back"));
+    auto* forward = window.findChild<QAction*>(QStringLiteral("Forward"));
+    QVERIFY(back != nullptr && forward != nullptr);
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+    QScrollBar* bar = browser->verticalScrollBar();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QVERIFY(back->isEnabled());
+
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Navigation"));
+    QVERIFY(toolbar != nullptr);
+    QTest::mouseClick(toolbar->widgetForAction(back), Qt::LeftButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+    QVERIFY(forward->isEnabled() && !back->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), browser);  // the keyboard stays in the document
+
+    QTest::mouseClick(browser->viewport(), Qt::ForwardButton);
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    QTest::mouseClick(browser->viewport(), Qt::BackButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
   }
 
   // The window fits the available area, however small (a scale factor of 2 halves it).

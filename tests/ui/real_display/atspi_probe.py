@@ -6,7 +6,13 @@
                                   an editable text what it holds
   atspi_probe.py press PID NAME   does the first action ("Press") of the push button NAME
   atspi_probe.py focus PID        prints "ready", then role and name of each object of the
-                                  program that takes the focus, until standard input closes
+                                  program that takes the focus, until standard input closes;
+                                  for a row of a list also "ROW of COUNT"; PID 0: of every
+                                  program, those started later included
+  atspi_probe.py extents PID      role, name and screen rectangle (x,y,width,height) of every
+                                  showing object of the program, one a line
+  atspi_probe.py events PID       prints "ready", then the type of each event of the program
+                                  (text changes, focus, caret moves), until standard input closes
 
 Waits a few seconds for the program to show up on the bus; fails when it does not.
 """
@@ -62,11 +68,23 @@ def press(application, name):
     matches[0].queryAction().doAction(0)
 
 
+def position(accessible):
+    """ " | ROW of COUNT" for a row of a list, as a screen reader says it; else empty."""
+    try:
+        parent = accessible.parent
+        table = parent.queryTable()
+        row = table.getRowAtIndex(accessible.getIndexInParent())
+        return " | %d of %d" % (row + 1, table.nRows) if row >= 0 else ""
+    except (NotImplementedError, GLib.Error, AttributeError):
+        return ""
+
+
 def watch_focus(pid):
     def on_event(event):
         try:
-            if event.detail1 == 1 and event.host_application.get_process_id() == pid:
-                print("%s | %s" % (event.source.getRoleName(), event.source.name), flush=True)
+            if event.detail1 == 1 and pid in (0, event.host_application.get_process_id()):
+                print("%s | %s%s" % (event.source.getRoleName(), event.source.name,
+                                     position(event.source)), flush=True)
         except GLib.Error:
             pass
 
@@ -83,15 +101,58 @@ def watch_focus(pid):
     pyatspi.Registry.start()
 
 
+def extents(accessible):
+    state = accessible.getState()
+    if state.contains(pyatspi.STATE_SHOWING):
+        try:
+            box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print("%s | %s | %d,%d,%d,%d" % (accessible.getRoleName(), accessible.name,
+                                             box.x, box.y, box.width, box.height))
+        except NotImplementedError:
+            pass
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        if child is not None:
+            extents(child)
+
+
+def watch_events(pid):
+    def on_event(event):
+        try:
+            if event.host_application.get_process_id() == pid:
+                print("%s | %s" % (event.type, event.source.getRoleName()), flush=True)
+        except GLib.Error:
+            pass
+
+    def on_input(channel, condition):
+        if condition & (GLib.IO_HUP | GLib.IO_ERR) or not channel.readline():
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    for kind in ("object:text-changed", "object:state-changed:focused",
+                 "object:text-caret-moved"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
+                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+
+
 def main():
     command, pid = sys.argv[1], int(sys.argv[2])
-    application = find_application(pid)
+    application = find_application(pid) if pid != 0 or command != "focus" else None
     if command == "tree":
         tree(application)
     elif command == "press":
         press(application, sys.argv[3])
     elif command == "focus":
         watch_focus(pid)
+    elif command == "extents":
+        for window in range(application.childCount):
+            extents(application.getChildAtIndex(window))
+    elif command == "events":
+        watch_events(pid)
     else:
         sys.exit("unknown command %r" % command)
 

@@ -440,13 +440,13 @@ class DesktopE2eTest : public QObject {
     QVERIFY(StartProgram());
     Keys({QStringLiteral("F2"), QStringLiteral("ctrl+a")});
     Type(QStringLiteral("Zeta"));
-    // New by its key leaves the rename open; once its row is there, the name has been typed.
+    // New by its key ends the rename first; once its row is there, the name has been typed.
     Keys({QStringLiteral("alt+n")});
     QString tree;
     QVERIFY2(WaitFor([&] {
                tree = Probe({QStringLiteral("tree"), Pid()});
                return tree.contains(QStringLiteral("| Untitled Batch |")) &&
-                      !tree.contains(QStringLiteral("is default"));  // Run is not, while renaming
+                      tree.contains(QStringLiteral("| Zeta |"));
              }),
              qPrintable(tree));
     display_->EndServer();

@@ -132,11 +132,30 @@ class ReportListTest : public QObject {
     QCOMPARE(Selected(), -1);
   }
 
+  // A row appended to an empty list becomes the current one, so that keys act on it, selected
+  // or not as asked; a second appended row leaves the current row where it is.
+  void rowAppendedToAnEmptyListIsCurrent_data() {
+    QTest::addColumn<ReportList::FirstRow>("first");
+    QTest::newRow("selected") << ReportList::kSelectWhenFirst;
+    QTest::newRow("unselected") << ReportList::kLeaveUnselected;
+  }
+
+  void rowAppendedToAnEmptyListIsCurrent() {
+    QFETCH(ReportList::FirstRow, first);
+    QVERIFY(Open(0));
+    list_->AppendRow(list_->NewRow(QStringLiteral("new")), first);
+    list_->AppendRow(list_->NewRow(QStringLiteral("next")), first);
+    QCOMPARE(Current(), 0);
+    QCOMPARE(Selected(), first == ReportList::kSelectWhenFirst ? 0 : -1);
+    QTest::keyClick(list_, Qt::Key_Down);
+    QCOMPARE(Selected(), 1);
+  }
+
   // An appended row is scrolled into view, and the selection stays where it was.
   void appendedRowIsScrolledIntoView() {
     QVERIFY(Open(50));
     QTreeWidgetItem* row = list_->NewRow(QStringLiteral("new"));
-    list_->AppendRow(row);
+    list_->AppendRow(row, ReportList::kSelectWhenFirst);
     QTRY_VERIFY(list_->viewport()->rect().contains(list_->visualItemRect(row)));
     QCOMPARE(Selected(), 0);
   }

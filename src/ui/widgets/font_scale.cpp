@@ -1,0 +1,33 @@
+#include "ui/widgets/font_scale.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace quorvenex {
+
+double FontScale() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 1.0;
+  // The font the layout was designed at: Qt's own default on a desktop that sets none.
+  const QFont designed(QStringLiteral("Sans Serif"), 9);
+  const double designed_height = QFontMetricsF(designed).height();
+  const double height = QFontMetricsF(QGuiApplication::font()).height();
+  if (designed_height <= 0) return 1.0;
+  double scale = height / designed_height;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Room for the window manager's frame, which is not known here.
+    const QRect room = screen->availableGeometry().marginsRemoved(QMargins(8, 40, 8, 8));
+    scale = std::min({scale, double(room.width()) / kLargestWindowWidth,
+                      double(room.height()) / kLargestWindowHeight});
+  }
+  return std::max(1.0, scale);
+}
+
+int ScaledPixels(int pixels) { return static_cast<int>(pixels * FontScale()); }
+
+}  // namespace quorvenex
