@@ -55,15 +55,40 @@ bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last) 
   return result.ok;
 }
 
-bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
-              bool minimize_on_run) {
+namespace {
+
+// Stages what ShutDown and SaveCheckpoint write: "MinRun" when it changed, the list's
+// recorded changes, the keys that were missing.
+void StageSave(SettingsStore& store, const StartupState& state, bool minimize_on_run) {
   if (minimize_on_run != state.minimize_on_run) {
     batch_store::WriteMinimizeOnRun(store, minimize_on_run);
   } else if (!state.minimize_on_run_stored) {
     batch_store::FillMinimizeOnRun(store, minimize_on_run);
   }
   batch_store::SaveBatchList(store, state.batch_list);
+}
+
+}  // namespace
+
+bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
+              bool minimize_on_run) {
+  StageSave(store, state, minimize_on_run);
   return CommitOrReport(store, services, true);
+}
+
+bool SaveCheckpoint(SettingsStore& store, DesktopServices& services, StartupState& state,
+                    bool minimize_on_run) {
+  StageSave(store, state, minimize_on_run);
+  // What is staged now is the store's to commit, now or, after a failure, with the next
+  // commit: from here on the window records only what changes after this point, so that no
+  // change is replayed twice.
+  StoredList rows;
+  rows.rows = state.batch_list.Rows();
+  rows.count_stored = true;
+  state.batch_list = ListEdits(std::move(rows));
+  state.minimize_on_run = minimize_on_run;
+  state.minimize_on_run_stored = true;
+  return CommitOrReport(store, services, false);
 }
 
 }  // namespace quorvenex

@@ -49,4 +49,11 @@ bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last =
 bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
               bool minimize_on_run);
 
+// Saves as ShutDown does while the window stays open (a checkpoint of the desktop session),
+// and makes what it saved the new starting point of `state`: a later save writes only what
+// changes after this one. A failed commit is reported as one whose changes are kept; they are
+// committed with the next save. Returns whether the commit succeeded.
+bool SaveCheckpoint(SettingsStore& store, DesktopServices& services, StartupState& state,
+                    bool minimize_on_run);
+
 }  // namespace quorvenex

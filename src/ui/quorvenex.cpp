@@ -180,6 +180,11 @@ void Quorvenex::CloseOnRequest() {
   close();
 }
 
+void Quorvenex::SaveCheckpoint() {
+  if (unloaded_) return;
+  quorvenex::SaveCheckpoint(store_, services_, startup_, chk_minrun_->isChecked());
+}
+
 void Quorvenex::UnloadWithoutDisplay() { FormUnload(); }
 
 std::optional<QString> Quorvenex::SelectedBatch() const {

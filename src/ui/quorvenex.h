@@ -48,6 +48,11 @@ class Quorvenex : public QDialog {
   // would, and once its handler has returned the window closes and saves.
   void CloseOnRequest();
 
+  // Saves the list and "Minimize on run" while the window stays open, as the desktop
+  // session's checkpoints ask; a rename still being typed is left open and saved later.
+  // Does nothing once the shutdown sequence ran.
+  void SaveCheckpoint();
+
   // Runs the shutdown sequence, unless it already ran, when the display connection is gone
   // and the process is about to end: nothing is drawn or closed any more.
   void UnloadWithoutDisplay();

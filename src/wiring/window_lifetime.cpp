@@ -38,14 +38,18 @@ WindowLifetime::WindowLifetime(Quorvenex& window, QtWindowedServices* windowed)
   QObject::connect(termination_.get(), &TerminationSignals::Received, &window,
                    &Quorvenex::CloseOnRequest);
   // The session manager asks the window to save for every checkpoint and every logout,
-  // including one that is then cancelled: the window stays. When the session really ends,
-  // the manager tells Qt to quit, and the window closes on aboutToQuit below. Qt would
-  // register "quorvenex -session ID" as the restart command, which the command line does
-  // not take: the manager is told not to restart the window.
+  // including one that is then cancelled: the window saves and stays. When the session
+  // really ends, the manager tells Qt to quit, and the window closes on aboutToQuit below.
+  // Qt would register "quorvenex -session ID" as the restart command, which the command line
+  // does not take: the manager is told not to restart the window.
   const auto no_restart = [](QSessionManager& manager) {
     manager.setRestartHint(QSessionManager::RestartNever);
   };
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, no_restart);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                   [&window, no_restart](QSessionManager& manager) {
+                     no_restart(manager);
+                     window.SaveCheckpoint();
+                   });
   QObject::connect(qApp, &QGuiApplication::saveStateRequest, &window, no_restart);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window, &Quorvenex::close);
   previous_handler_ = qInstallMessageHandler(&WindowLifetime::HandleMessage);

@@ -22,6 +22,8 @@ class LifecycleTest : public QObject {
   void shutdownRewritesWhatWasRead();
   void shutdownWritesOnlyWhatChanged();
   void failedCommitIsReported();
+  void checkpointSavesEachChangeOnce_data();
+  void checkpointSavesEachChangeOnce();
   void helpFileLiesNextToProgram();
 };
 
@@ -142,6 +144,43 @@ void LifecycleTest::failedCommitIsReported() {
   // The last commit of the process: nothing saves the changes later.
   QVERIFY2(text.endsWith(u"Your changes since the last save are lost."_qs), qPrintable(text));
   QCOMPARE(services.messages.first().buttons, MessageButtons::kOk);
+}
+
+// A checkpoint saves while the window stays; what it saved, or staged when its commit failed,
+// is never replayed again by the next save.
+void LifecycleTest::checkpointSavesEachChangeOnce_data() {
+  QTest::addColumn<int>("checkpointError");
+  QTest::addColumn<int>("commitsAfterCheckpoint");
+  QTest::newRow("checkpoint saved") << 0 << 1;
+  QTest::newRow("checkpoint failed") << EROFS << 0;
+}
+
+void LifecycleTest::checkpointSavesEachChangeOnce() {
+  QFETCH(int, checkpointError);
+  QFETCH(int, commitsAfterCheckpoint);
+  MemoryStore memory;
+  FakeDesktopServices services;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("1"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  StartupState state = StartUp(memory.store);
+  state.batch_list.Append(QStringLiteral("Untitled Batch"));
+  state.batch_list.Replace(0, QStringLiteral("Job"));
+
+  memory.fs.FailChanges(checkpointError);
+  QCOMPARE(SaveCheckpoint(memory.store, services, state, true), checkpointError == 0);
+  memory.fs.FailChanges(0);
+  QCOMPARE(memory.Commits(), commitsAfterCheckpoint);
+  if (checkpointError != 0) {
+    QCOMPARE(services.messages.size(), 1);
+    QVERIFY2(services.messages.first().text.contains(u"are kept and saved again"_qs),
+             qPrintable(services.messages.first().text));
+  }
+
+  state.batch_list.Append(QStringLiteral("Evening"));
+  QVERIFY(ShutDown(memory.store, services, state, true));
+  QCOMPARE(memory.CommittedSection(QStringLiteral("Program")),
+           QStringList({u"NumBatches=3"_qs, u"Batch1=Job"_qs, u"MinRun=1"_qs,
+                        u"Batch2=Untitled Batch"_qs, u"Batch3=Evening"_qs}));
 }
 
 void LifecycleTest::helpFileLiesNextToProgram() {

@@ -90,11 +90,14 @@ class SessionEndTest : public QObject {
     Reports reports(manager);
     QVERIFY2(reports.WaitFor("registered"), reports.Seen().constData());
 
-    // Each save is answered while the window stays: the next request reaches it.
+    // Each save is answered while the window stays: the next request reaches it. The first
+    // checkpoint saves: the name missing from the file is written then.
     for (const char* request : {"checkpoint\n", "checkpoint\n", "shutdown\n"}) {
       manager.write(request);
       QVERIFY2(reports.WaitFor(kRestartNever), reports.Seen().constData());
       QVERIFY2(reports.WaitFor("save-done"), reports.Seen().constData());
+      const QByteArray checkpointed = ReadFile(settings);
+      QVERIFY2(checkpointed.contains("Batch2=Untitled Batch"), checkpointed.constData());
     }
     manager.write("cancel\n");
     manager.write("checkpoint\n");
