@@ -126,22 +126,9 @@ class DesktopE2eTest : public QObject {
     return WaitActive(kMainTitle);
   }
 
-  bool WaitActive(const QString& title) {
-    const bool active =
-        QTest::qWaitFor([&] { return display_->ActiveWindowTitle() == title; }, kWaitMs);
-    if (!active) {
-      qWarning("\"%s\" did not become active; the active window is \"%s\"", qPrintable(title),
-               qPrintable(display_->ActiveWindowTitle()));
-    }
-    return active;
-  }
+  bool WaitActive(const QString& title) { return display_->WaitActive(title, kWaitMs); }
 
-  // Presses keys (xdotool's names: "alt+n", "F2", "Return") on the active window.
-  void Keys(const QStringList& keys) {
-    display_->Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                              QStringLiteral("--delay"), QStringLiteral("40")} +
-                  keys);
-  }
+  void Keys(const QStringList& keys) { display_->Keys(keys); }
   void Type(const QString& text) {
     display_->Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
   }

@@ -122,21 +122,9 @@ class DesktopFontTest : public QObject {
     return WaitActive(kMainTitle);
   }
 
-  bool WaitActive(const QString& title) {
-    const bool active =
-        QTest::qWaitFor([&] { return display_->ActiveWindowTitle() == title; }, kWaitMs);
-    if (!active) {
-      qWarning("\"%s\" did not become active; the active window is \"%s\"", qPrintable(title),
-               qPrintable(display_->ActiveWindowTitle()));
-    }
-    return active;
-  }
+  bool WaitActive(const QString& title) { return display_->WaitActive(title, kWaitMs); }
 
-  void Keys(const QStringList& keys) {
-    display_->Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                              QStringLiteral("--delay"), QStringLiteral("40")} +
-                  keys);
-  }
+  void Keys(const QStringList& keys) { display_->Keys(keys); }
 
   static QString Python() {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")

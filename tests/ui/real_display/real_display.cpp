@@ -138,6 +138,21 @@ QString RealDisplay::ActiveWindowTitle() const {
   return Xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 
+bool RealDisplay::WaitActive(const QString& title, int wait_ms) const {
+  const bool active = QTest::qWaitFor([&] { return ActiveWindowTitle() == title; }, wait_ms);
+  if (!active) {
+    qWarning("\"%s\" did not become active; the active window is \"%s\"", qPrintable(title),
+             qPrintable(ActiveWindowTitle()));
+  }
+  return active;
+}
+
+void RealDisplay::Keys(const QStringList& keys) const {
+  Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                  QStringLiteral("--delay"), QStringLiteral("40")} +
+      keys);
+}
+
 QStringList RealDisplay::VisibleWindows(const QString& title, qint64 pid) const {
   QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
   if (pid != 0) arguments << QStringLiteral("--pid") << QString::number(pid);

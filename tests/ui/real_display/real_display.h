@@ -43,6 +43,13 @@ class RealDisplay {
   // The title of the active window; empty when none is active.
   QString ActiveWindowTitle() const;
 
+  // Waits up to `wait_ms` for the window titled `title` to be active; false, with a warning
+  // naming the active window, when it does not become so.
+  [[nodiscard]] bool WaitActive(const QString& title, int wait_ms) const;
+
+  // Presses keys (xdotool's names: "alt+n", "F2", "Return") on the active window.
+  void Keys(const QStringList& keys) const;
+
   // The visible windows titled exactly `title` (of process `pid` when it is not 0).
   QStringList VisibleWindows(const QString& title, qint64 pid = 0) const;
 
