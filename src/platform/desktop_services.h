@@ -18,7 +18,8 @@ inline constexpr char kApplicationTitle[] = "Quorvenex 1.0";
 
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kNone, kQuestion };
-// Values as the original platform numbers them; callers test only for kNo.
+// Callers test only for kNo. The values are the usual message-box answer codes; nothing relies
+// on them (the window module passes answers by its own encoding).
 enum class MessageAnswer { kOk = 1, kYes = 6, kNo = 7 };
 
 // Outcome of DesktopServices::StartProgram: how many processes started, and why each start
