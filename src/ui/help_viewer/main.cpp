@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
   namespace display_probe = quorvenex::display_probe;
   const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
-    std::fputs("quorvenex-help: cannot open a display\n", stderr);
+    // Through the checked printf of the fortified C library: every call the viewer makes to
+    // it otherwise has sizes the compiler proves, so no checked function would show that the
+    // binary was built fortified.
+    std::fprintf(stderr, "%s: cannot open a display\n", "quorvenex-help");
     return 1;
   }
   quorvenex::QtPlatformArguments qt_arguments(argc, argv, display.platform);
