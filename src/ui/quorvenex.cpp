@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "app/batch_entries.h"
 #include "app/lifecycle.h"
 #include "platform/desktop_services.h"
@@ -15,6 +18,7 @@
 #include "ui/desktop/help_launch.h"
 #include "ui/edit_dlg.h"
 #include "ui/widgets/app_icon.h"
+#include "ui/widgets/font_scale.h"
 #include "ui/widgets/image_list.h"
 #include "ui/widgets/label_edit_delegate.h"
 #include "ui/widgets/report_list.h"
@@ -127,6 +131,18 @@ void Quorvenex::BuildControls() {
 }
 
 void Quorvenex::FitTexts() {
+  // A word of the check box wider than the column (a long word in some languages) widens the
+  // column, its buttons and the window with it, as far as the screen allows, so that no word
+  // breaks.
+  const int wider = std::min(chk_minrun_->WidthForWords() - chk_minrun_->width(),
+                             AvailableClientWidth() - width());
+  if (wider > 0) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             cmd_close_, cmd_run_, cmd_modify_, cmd_new_, cmd_delete_, cmd_help_, chk_minrun_}) {
+      control->resize(control->width() + wider, control->height());
+    }
+    setFixedSize(width() + wider, height());
+  }
   GrowLabelDownwards(label1_, list_view1_, Px(kControlGap));
   // The check box takes the room below Help first; what it still lacks, the window grows.
   const int missing = GrowUpwards(chk_minrun_, chk_minrun_->HeightForText(),

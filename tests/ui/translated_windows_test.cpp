@@ -18,6 +18,7 @@
 #include "ui/desktop/qt_windowed_services.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
+#include "ui/widgets/wrapping_check_box.h"
 #include "window_test_support.h"
 
 using namespace quorvenex;
@@ -109,6 +110,13 @@ class TranslatedWindowsTest : public QObject {
     QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdRun"))->text(), run);
     const QString instructions = window.findChild<QLabel*>(QStringLiteral("Label1"))->text();
     QCOMPARE(instructions.startsWith(QLatin1String("Please choose a batch")), english);
+    // Each word of the check box shows whole beside its indicator: a long one widens the
+    // window's right column rather than breaking.
+    auto* minimize = window.findChild<WrappingCheckBox*>(QStringLiteral("chkMinrun"));
+    for (const QString& word : minimize->text().remove(u'&').split(u' ', Qt::SkipEmptyParts)) {
+      QVERIFY2(minimize->fontMetrics().horizontalAdvance(word) < minimize->TextRect().width(),
+               qPrintable(word));
+    }
     // English shares M between Modify and Minimize on run by design; no translation needs to.
     CheckAccessKeysUnique(
         &window, 7,

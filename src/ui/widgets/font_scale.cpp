@@ -8,8 +8,16 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 
 namespace quorvenex {
+
+namespace {
+
+// Room for the window manager's frame, which is not known before the window is framed.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+}  // namespace
 
 double FontScale() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 1.0;
@@ -20,8 +28,7 @@ double FontScale() {
   if (designed_height <= 0) return 1.0;
   double scale = height / designed_height;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    // Room for the window manager's frame, which is not known here.
-    const QRect room = screen->availableGeometry().marginsRemoved(QMargins(8, 40, 8, 8));
+    const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
     scale = std::min({scale, double(room.width()) / kLargestWindowWidth,
                       double(room.height()) / kLargestWindowHeight});
   }
@@ -29,5 +36,12 @@ double FontScale() {
 }
 
 int ScaledPixels(int pixels) { return static_cast<int>(pixels * FontScale()); }
+
+int AvailableClientWidth() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return INT_MAX;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return INT_MAX;
+  return screen->availableGeometry().marginsRemoved(kFrameAllowance).width();
+}
 
 }  // namespace quorvenex

@@ -17,4 +17,8 @@ inline constexpr int kLargestWindowHeight = 273;
 // `pixels` designed at the default font, grown by FontScale() and truncated.
 int ScaledPixels(int pixels);
 
+// The widest client area a window may take and still fit, framed, the primary screen's
+// available area; a very large number where there is no screen.
+int AvailableClientWidth();
+
 }  // namespace quorvenex

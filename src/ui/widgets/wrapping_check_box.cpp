@@ -1,5 +1,6 @@
 #include "ui/widgets/wrapping_check_box.h"
 
+#include <QFontMetrics>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -76,6 +77,18 @@ bool WrappingCheckBox::TextFits() const {
 int WrappingCheckBox::HeightForText() const {
   QTextLayout layout;
   return std::max(LayOutText(layout, TextRect().width()).height(), sizeHint().height());
+}
+
+int WrappingCheckBox::WidthForWords() const {
+  QString shown = text();
+  shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (const QString& word : shown.split(u' ', Qt::SkipEmptyParts)) {
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  }
+  // One pixel more than the word: a line exactly as wide as its text may still wrap it.
+  return width() - TextRect().width() + widest + 1;
 }
 
 void WrappingCheckBox::initStyleOption(QStyleOptionButton* option) const {

@@ -27,6 +27,10 @@ class WrappingCheckBox : public QCheckBox {
   // The box's height that shows the whole wrapped text at its width and current font.
   int HeightForText() const;
 
+  // The box's width at which its longest word fits beside the indicator, so that the text
+  // wraps only between words.
+  int WidthForWords() const;
+
  protected:
   // The option's text holds the wrapped lines, one a line.
   void initStyleOption(QStyleOptionButton* option) const override;

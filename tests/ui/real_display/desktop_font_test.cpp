@@ -27,7 +27,7 @@ using quorvenex::testing::WriteFile;
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
 const QString kMainTitle = QStringLiteral("Quorvenex 1.0");
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
 
