@@ -105,9 +105,6 @@ class DesktopServices {
   // separator.
   virtual QString ProgramDirectory() = 0;
 
-  // The process's arguments after the program name, joined by single spaces.
-  virtual QString CommandArguments() = 0;
-
   // The screen's width and height in twips; an empty size where no window can be shown.
   virtual QSize ScreenSize() = 0;
 

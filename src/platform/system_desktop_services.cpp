@@ -37,8 +37,7 @@ SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServ
     : windowed_(windowed),
       invoked_as_(argc > 0 && argv != nullptr && argv[0] != nullptr
                       ? QString::fromLocal8Bit(argv[0])
-                      : QString()),
-      arguments_(ArgumentsOf(argc, argv)) {}
+                      : QString()) {}
 
 QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
@@ -142,8 +141,6 @@ BatchEntryWrite SystemDesktopServices::WriteBatchEntry(BatchEntryKind kind, cons
 QString SystemDesktopServices::RemoveBatchEntry(const QString& path) {
   return EntryFiles().Remove(path);
 }
-
-QString SystemDesktopServices::CommandArguments() { return arguments_.join(QLatin1Char(' ')); }
 
 QSize SystemDesktopServices::ScreenSize() {
   if (windowed_ != nullptr) {

@@ -65,9 +65,6 @@ class SystemDesktopServices : public DesktopServices {
   // The folder of /proc/self/exe, symbolic links resolved.
   QString ProgramDirectory() override;
 
-  // ArgumentsOf the program's arguments, joined by single spaces.
-  QString CommandArguments() override;
-
   // argv[1..] (of `argc` entries, the program's name first), each decoded from the locale's
   // encoding.
   static QStringList ArgumentsOf(int argc, char** argv);
@@ -92,7 +89,6 @@ class SystemDesktopServices : public DesktopServices {
  private:
   WindowedServices* windowed_;
   QString invoked_as_;  // argv[0]
-  QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;
   QString program_directory_;                   // found on first use

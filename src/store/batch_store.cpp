@@ -153,10 +153,6 @@ StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStri
   return ReadRows(store.Values(App()), ProgramSection(), kNames, &each);
 }
 
-void SaveBatchList(SettingsStore& store, const QStringList& list) {
-  store.StageEdit(App(), std::make_shared<WriteList>(ProgramSection(), kNames, list));
-}
-
 void SaveBatchList(SettingsStore& store, const ListEdits& edits) {
   if (edits.Changed()) {
     store.StageEdit(App(), std::make_shared<ReplayList>(ProgramSection(), kNames, edits));
