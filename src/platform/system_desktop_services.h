@@ -73,18 +73,11 @@ class SystemDesktopServices : public DesktopServices {
   QSize ScreenSize() override;
 
   // The batches' entries in BatchEntryFiles::DefaultFolders(), as BatchEntryFiles finds,
-  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(ExecutablePath()).
+  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(executable_file::Path()).
   QList<BatchEntry> BatchEntries() override;
   BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
                                   const QString& path) override;
   QString RemoveBatchEntry(const QString& path) override;
-
-  // The running executable (/proc/self/exe), symbolic links resolved; empty when the system
-  // does not tell.
-  static QString ExecutablePath();
-
-  // The folder of ExecutablePath(), without a trailing separator.
-  static QString ExecutableDirectory();
 
  private:
   WindowedServices* windowed_;
