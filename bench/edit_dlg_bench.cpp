@@ -55,7 +55,6 @@ class QuietServices : public DesktopServices {
   bool OpenHelp(const QString&) override { return true; }
   void SetHelpFile(const QString&) override {}
   QString ProgramDirectory() override { return QStringLiteral("/tmp"); }
-  QString CommandArguments() override { return QString(); }
   QSize ScreenSize() override { return QSize(1280 * 15, 800 * 15); }
 };
 

@@ -14,6 +14,7 @@
 
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
+#include "store/list_edits.h"
 
 namespace {
 
@@ -73,7 +74,9 @@ void Ours(const Data& first, const Data& second, Times& best) {
   Times t;
   t.write = Measure([&] {
     FileSettingsStore store(dir.path());
-    batch_store::SaveBatchList(store, first.names);
+    quorvenex::ListEdits names(batch_store::ReadBatchList(store));
+    for (const QString& name : first.names) names.Append(name);
+    batch_store::SaveBatchList(store, names);
     batch_store::SaveBatchItems(store, kBatch, first.items);
     Commit(store);
   });
@@ -93,8 +96,11 @@ void Ours(const Data& first, const Data& second, Times& best) {
     }
   });
   Check(matched == 4 * kCount, "ours read back");
+  // Every batch renamed, as a window records it; the list was read when the window opened.
+  quorvenex::ListEdits renamed(batch_store::ReadBatchList(store));
+  for (int n = 0; n < kCount; ++n) renamed.Replace(n, second.names[n]);
   t.rewrite = Measure([&] {
-    batch_store::SaveBatchList(store, second.names);
+    batch_store::SaveBatchList(store, renamed);
     batch_store::SaveBatchItems(store, kBatch, second.items);
     Commit(store);
   });

@@ -32,7 +32,6 @@ class DryRunServices : public DesktopServices {
   bool OpenHelp(const QString& help_path) override { return others_.OpenHelp(help_path); }
   void SetHelpFile(const QString& help_path) override { others_.SetHelpFile(help_path); }
   QString ProgramDirectory() override { return others_.ProgramDirectory(); }
-  QString CommandArguments() override { return others_.CommandArguments(); }
   QSize ScreenSize() override { return others_.ScreenSize(); }
 
  private:

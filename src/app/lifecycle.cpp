@@ -7,13 +7,6 @@
 
 namespace quorvenex {
 
-QPoint CenterOnScreen(QSize screen, QSize window) {
-  // Integer division in C++ truncates toward zero, as the placement rule asks.
-  const int top = (screen.height() - window.height()) / 2;
-  const int left = (screen.width() - window.width()) / 2;
-  return QPoint(left, top);
-}
-
 QString HelpFilePath(DesktopServices& services) {
   return LocateHelpFile(services.ProgramDirectory());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QSize>
 #include <QString>
 
 #include "store/list_edits.h"
@@ -21,10 +19,6 @@ struct StartupState {
   // Set by StartUpToRun only: whether a row has the name to run.
   bool run_listed = false;
 };
-
-// The top-left corner, in twips, that centres a window of outer size `window` on a screen of
-// size `screen`: top first, then left, each (screen - window) / 2 truncated toward zero.
-QPoint CenterOnScreen(QSize screen, QSize window);
 
 // The program's help file: LocateHelpFile(ProgramDirectory()).
 QString HelpFilePath(DesktopServices& services);

@@ -53,8 +53,14 @@ struct BatchEntryWrite {
   QString error;  // why it could not; empty when it was written
 };
 
-// The operations the logic takes from the desktop. Logic reaches the operating system only
-// through this interface and SettingsStore, so tests can substitute a fake.
+// The operations the logic takes from the desktop: starting programs, messages and notices,
+// the file chooser, help, the program's folder, the screen and the batches' own desktop
+// entries. The logic reaches these only through this interface, and the stored settings only
+// through SettingsStore, so tests can substitute fakes. A few parts use the system directly,
+// and their tests give them real files and descriptors: the dry run works out what a start
+// would run from the files and the working folder (process_launcher::Plan) and writes it to
+// an OutputChannel, the help file is looked for on disk, and command-line mode prints with
+// WriteAll.
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
@@ -104,9 +110,6 @@ class DesktopServices {
   // The folder holding the program file, symbolic links resolved, without a trailing
   // separator.
   virtual QString ProgramDirectory() = 0;
-
-  // The process's arguments after the program name, joined by single spaces.
-  virtual QString CommandArguments() = 0;
 
   // The screen's width and height in twips; an empty size where no window can be shown.
   virtual QSize ScreenSize() = 0;

@@ -1,13 +1,10 @@
 #include "platform/system_desktop_services.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <limits.h>
 #include <unistd.h>
 
 #include "l10n/translations.h"
 #include "platform/display/x11_startup_remove.h"
+#include "platform/executable_file.h"
 #include "platform/launch/process_launcher.h"
 #include "platform/windowed_services.h"
 #include "platform/write_all.h"
@@ -37,8 +34,7 @@ SystemDesktopServices::SystemDesktopServices(int argc, char** argv, WindowedServ
     : windowed_(windowed),
       invoked_as_(argc > 0 && argv != nullptr && argv[0] != nullptr
                       ? QString::fromLocal8Bit(argv[0])
-                      : QString()),
-      arguments_(ArgumentsOf(argc, argv)) {}
+                      : QString()) {}
 
 QStringList SystemDesktopServices::ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
@@ -108,26 +104,14 @@ void SystemDesktopServices::SetHelpFile(const QString& help_path) {
 }
 
 QString SystemDesktopServices::ProgramDirectory() {
-  if (program_directory_.isEmpty()) program_directory_ = ExecutableDirectory();
+  if (program_directory_.isEmpty()) program_directory_ = executable_file::Directory();
   return program_directory_;
-}
-
-QString SystemDesktopServices::ExecutablePath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return QString();
-  return QFile::decodeName(QByteArray(buffer, length));
-}
-
-QString SystemDesktopServices::ExecutableDirectory() {
-  const QString executable = ExecutablePath();
-  return executable.isEmpty() ? QString() : QFileInfo(executable).path();
 }
 
 BatchEntryFiles& SystemDesktopServices::EntryFiles() {
   if (!entry_files_) {
     entry_files_.emplace(BatchEntryFiles::DefaultFolders(),
-                         BatchEntryFiles::ProgramForExec(ExecutablePath(), invoked_as_));
+                         BatchEntryFiles::ProgramForExec(executable_file::Path(), invoked_as_));
   }
   return *entry_files_;
 }
@@ -142,8 +126,6 @@ BatchEntryWrite SystemDesktopServices::WriteBatchEntry(BatchEntryKind kind, cons
 QString SystemDesktopServices::RemoveBatchEntry(const QString& path) {
   return EntryFiles().Remove(path);
 }
-
-QString SystemDesktopServices::CommandArguments() { return arguments_.join(QLatin1Char(' ')); }
 
 QSize SystemDesktopServices::ScreenSize() {
   if (windowed_ != nullptr) {

@@ -65,9 +65,6 @@ class SystemDesktopServices : public DesktopServices {
   // The folder of /proc/self/exe, symbolic links resolved.
   QString ProgramDirectory() override;
 
-  // ArgumentsOf the program's arguments, joined by single spaces.
-  QString CommandArguments() override;
-
   // argv[1..] (of `argc` entries, the program's name first), each decoded from the locale's
   // encoding.
   static QStringList ArgumentsOf(int argc, char** argv);
@@ -76,23 +73,15 @@ class SystemDesktopServices : public DesktopServices {
   QSize ScreenSize() override;
 
   // The batches' entries in BatchEntryFiles::DefaultFolders(), as BatchEntryFiles finds,
-  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(ExecutablePath()).
+  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(executable_file::Path()).
   QList<BatchEntry> BatchEntries() override;
   BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
                                   const QString& path) override;
   QString RemoveBatchEntry(const QString& path) override;
 
-  // The running executable (/proc/self/exe), symbolic links resolved; empty when the system
-  // does not tell.
-  static QString ExecutablePath();
-
-  // The folder of ExecutablePath(), without a trailing separator.
-  static QString ExecutableDirectory();
-
  private:
   WindowedServices* windowed_;
   QString invoked_as_;  // argv[0]
-  QStringList arguments_;
   InheritedLaunchTokens inherited_tokens_;
   LaunchFeedback* feedback_ = &inherited_tokens_;
   QString program_directory_;                   // found on first use

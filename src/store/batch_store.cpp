@@ -133,7 +133,9 @@ class FillMissing : public SettingsEdit {
   QList<std::pair<QString, QString>> keys_;
 };
 
-void Fill(SettingsStore& store, const QString& section, QList<std::pair<QString, QString>> keys) {
+// Stages FillMissing for `keys`; nothing when there are none.
+void StageMissingKeys(SettingsStore& store, const QString& section,
+                      QList<std::pair<QString, QString>> keys) {
   if (!keys.isEmpty()) store.StageEdit(App(), std::make_shared<FillMissing>(section, keys));
 }
 
@@ -153,10 +155,6 @@ StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStri
   return ReadRows(store.Values(App()), ProgramSection(), kNames, &each);
 }
 
-void SaveBatchList(SettingsStore& store, const QStringList& list) {
-  store.StageEdit(App(), std::make_shared<WriteList>(ProgramSection(), kNames, list));
-}
-
 void SaveBatchList(SettingsStore& store, const ListEdits& edits) {
   if (edits.Changed()) {
     store.StageEdit(App(), std::make_shared<ReplayList>(ProgramSection(), kNames, edits));
@@ -171,7 +169,7 @@ void SaveBatchList(SettingsStore& store, const ListEdits& edits) {
     missing.append(
         {QLatin1String(kNames.word) + QString::number(n), QString::fromLatin1(kUntitledBatch)});
   }
-  Fill(store, ProgramSection(), std::move(missing));
+  StageMissingKeys(store, ProgramSection(), std::move(missing));
 }
 
 StoredList ReadBatchItems(SettingsStore& store, const QString& name) {
@@ -190,7 +188,7 @@ void SaveBatchItems(SettingsStore& store, const QString& name, const ListEdits& 
   if (edits.Changed()) {
     store.StageEdit(App(), std::make_shared<ReplayList>(name, kItems, edits));
   } else if (!edits.Base().count_stored) {
-    Fill(store, name, {{QString::fromLatin1(kItems.count_key), QStringLiteral("0")}});
+    StageMissingKeys(store, name, {{QString::fromLatin1(kItems.count_key), QStringLiteral("0")}});
   }
 }
 
@@ -214,8 +212,9 @@ void WriteMinimizeOnRun(SettingsStore& store, bool minimize) {
 }
 
 void FillMinimizeOnRun(SettingsStore& store, bool minimize) {
-  Fill(store, ProgramSection(),
-       {{QStringLiteral("MinRun"), minimize ? QStringLiteral("1") : QStringLiteral("0")}});
+  StageMissingKeys(
+      store, ProgramSection(),
+      {{QStringLiteral("MinRun"), minimize ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 }  // namespace quorvenex::batch_store

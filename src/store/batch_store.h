@@ -40,9 +40,6 @@ StoredList ReadBatchList(SettingsStore& store);
 // result stay empty.
 StoredList ScanBatchList(SettingsStore& store, const std::function<void(QAnyStringView)>& each);
 
-// Writes "NumBatches" and then "Batch1" onwards from `list`, replacing whatever the list is
-// at the commit. Higher keys stay untouched.
-void SaveBatchList(SettingsStore& store, const QStringList& list);
 // Saves a batch list that `edits` recorded the changes of: replayed onto the stored list
 // when it changed; otherwise only the keys missing when it was read are filled in.
 void SaveBatchList(SettingsStore& store, const ListEdits& edits);

@@ -112,7 +112,7 @@ MemoryFileSystem::NodePtr MemoryFileSystem::Resolve(const QByteArray& path, bool
   return folders.back();
 }
 
-void MemoryFileSystem::Fill(const Node& node, struct stat* info) const {
+void MemoryFileSystem::WriteStat(const Node& node, struct stat* info) const {
   *info = {};
   info->st_dev = 1;
   info->st_ino = node.inode;
@@ -245,7 +245,7 @@ int MemoryFileSystem::Fsync(int fd) {
 int MemoryFileSystem::Fstat(int fd, struct stat* info) {
   const auto it = open_.find(fd);
   if (it == open_.end()) return Fail(EBADF);
-  Fill(*it->second.node, info);
+  WriteStat(*it->second.node, info);
   return 0;
 }
 
@@ -260,7 +260,7 @@ int MemoryFileSystem::Close(int fd) {
 int MemoryFileSystem::Stat(const QByteArray& path, struct stat* info) {
   const NodePtr node = Resolve(path, true);
   if (!node) return -1;
-  Fill(*node, info);
+  WriteStat(*node, info);
   return 0;
 }
 

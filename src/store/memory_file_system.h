@@ -76,7 +76,7 @@ class MemoryFileSystem : public FileSystem {
                   QByteArray* name = nullptr) const;
   NodePtr NewNode(mode_t type_and_mode);
   void Touch(Node& node);
-  void Fill(const Node& node, struct stat* info) const;
+  void WriteStat(const Node& node, struct stat* info) const;
   int Fail(int error) const;
 
   NodePtr root_;

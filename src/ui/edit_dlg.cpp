@@ -130,7 +130,7 @@ void EditDlg::ProcessBatchFiles() {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(stored.rows.size());
   for (const QString& item : stored.rows) rows.append(list_view1_->NewRow(item));
-  list_view1_->Fill(rows);
+  list_view1_->AppendRows(rows);
   if (!loaded_batch_) {
     loaded_batch_ = name;
     items_ = ListEdits(std::move(stored));

@@ -166,7 +166,7 @@ void Quorvenex::FormLoad() {
   QList<QTreeWidgetItem*> rows;
   rows.reserve(names.size());
   for (const QString& name : names) rows.append(list_view1_->NewRow(name));
-  list_view1_->Fill(rows);
+  list_view1_->AppendRows(rows);
 
   list_view1_->setFocus();
 }

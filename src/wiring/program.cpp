@@ -11,6 +11,7 @@
 #include "app/output_channel.h"
 #include "l10n/translations.h"
 #include "platform/desktop_files/batch_entry_files.h"
+#include "platform/executable_file.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
 #include "platform/system_desktop_services.h"
@@ -34,7 +35,7 @@ int Report(const CommandLineOutcome& outcome) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-  l10n::LoadTranslations(SystemDesktopServices::ExecutableDirectory());
+  l10n::LoadTranslations(executable_file::Directory());
   // A closed output (`quorvenex Work | head -1`) fails the writes to it, which then go
   // unread, instead of ending the run; the programs the run starts get the default back.
   ::signal(SIGPIPE, SIG_IGN);

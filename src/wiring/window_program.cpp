@@ -13,6 +13,7 @@
 #include "platform/display/display_probe.h"
 #include "platform/display/qt_platform_arguments.h"
 #include "platform/display/x11_launch_feedback.h"
+#include "platform/executable_file.h"
 #include "platform/module/window_module_abi.h"
 #include "platform/system_desktop_services.h"
 #include "platform/user_folders.h"
@@ -102,7 +103,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   static_assert(std::is_same_v<decltype(&quorvenex_gui_main), window_module::MainFunction>);
   // Loaded before Qt's platform opens, for the messages that say it could not; loaded again
   // with Qt's own texts once the application exists.
-  quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory());
+  quorvenex::l10n::LoadTranslations(quorvenex::executable_file::Directory());
   const display_probe::Choice display = display_probe::Probe(display_probe::Use::kWindow);
   if (!display.available) {
     ReportNoDisplay(display.missing_plugin);
@@ -112,7 +113,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
   std::optional<PlatformStart> platform_start(std::in_place);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
   platform_start.reset();
-  quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
+  quorvenex::l10n::LoadTranslations(quorvenex::executable_file::Directory(),
                                     quorvenex::l10n::QtTexts::kWith);
   QApplication::setWindowIcon(quorvenex::AppIcon());
   // Lets the desktop match the window to quorvenex.desktop and its icon (Wayland app id).
@@ -156,7 +157,7 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     static auto* qt_arguments = new quorvenex::QtPlatformArguments(0, nullptr, display.platform);
     const PlatformStart platform_start(text_utf8);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
-    quorvenex::l10n::LoadTranslations(quorvenex::SystemDesktopServices::ExecutableDirectory(),
+    quorvenex::l10n::LoadTranslations(quorvenex::executable_file::Directory(),
                                       quorvenex::l10n::QtTexts::kWith);
     QApplication::setWindowIcon(quorvenex::AppIcon());
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {

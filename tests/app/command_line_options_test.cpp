@@ -84,6 +84,9 @@ void CommandLineOptionsTest::parse_data() {
   QTest::newRow("unknown long option")
       << QStringList{"--bogus", "Work"} << Action::kUsageError << ""
       << "unrecognized option '--bogus'";
+  // The empty name is a prefix of every option.
+  QTest::newRow("empty long name") << QStringList{"--=x"} << Action::kUsageError << ""
+                                   << "unrecognized option '--=x'";
   QTest::newRow("unknown option before --help")
       << QStringList{"--bogus", "--help"} << Action::kUsageError << ""
       << "'--bogus'";

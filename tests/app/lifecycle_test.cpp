@@ -14,8 +14,6 @@ class LifecycleTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void centersOnScreen_data();
-  void centersOnScreen();
   void restoresMinimizeOnRun_data();
   void restoresMinimizeOnRun();
   void firstStartOnEmptyStore();
@@ -26,23 +24,6 @@ class LifecycleTest : public QObject {
   void checkpointSavesEachChangeOnce();
   void helpFileLiesNextToProgram();
 };
-
-void LifecycleTest::centersOnScreen_data() {
-  QTest::addColumn<QSize>("screen");
-  QTest::addColumn<QSize>("window");
-  QTest::addColumn<QPoint>("topLeft");
-  QTest::newRow("even") << QSize(15360, 11520) << QSize(6690, 4605) << QPoint(4335, 3457);
-  QTest::newRow("odd difference truncates") << QSize(101, 51) << QSize(0, 0) << QPoint(50, 25);
-  // A window larger than the screen gets a negative offset, truncated toward zero.
-  QTest::newRow("larger than screen") << QSize(100, 100) << QSize(103, 105) << QPoint(-1, -2);
-}
-
-void LifecycleTest::centersOnScreen() {
-  QFETCH(QSize, screen);
-  QFETCH(QSize, window);
-  QFETCH(QPoint, topLeft);
-  QCOMPARE(CenterOnScreen(screen, window), topLeft);
-}
 
 void LifecycleTest::restoresMinimizeOnRun_data() {
   QTest::addColumn<QString>("stored");

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "saved_batch_list.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "test_files.h"
@@ -108,7 +109,7 @@ class SharedStoreTest : public QObject {
   void Seed(const QStringList& names, const QList<QPair<QString, QStringList>>& batches,
             bool min_run = true) {
     FileSettingsStore store(Home());
-    batch_store::SaveBatchList(store, names);
+    quorvenex::testing::SaveWholeBatchList(store, names);
     for (const auto& [name, items] : batches) batch_store::SaveBatchItems(store, name, items);
     if (min_run) batch_store::WriteMinimizeOnRun(store, false);
     QVERIFY(store.Commit().ok);

@@ -87,8 +87,8 @@ class SystemDesktopServicesTest : public QObject {
   void messageFallsBackToOneLineOnStandardError();
   void noticeLineIsFollowedByItsReason();
   void windowedAnswersAreForwarded();
-  void commandArguments_data();
-  void commandArguments();
+  void argumentsOf_data();
+  void argumentsOf();
   void programDirectoryResolvesLinks();
   void openHelpStartsTheViewerNextToTheProgram();
 };
@@ -200,7 +200,7 @@ void SystemDesktopServicesTest::windowedAnswersAreForwarded() {
            (QStringList{"message:Delete?|1|1|Delete Batch", "help:/opt/q/Quorvenex.hlp"}));
 }
 
-void SystemDesktopServicesTest::commandArguments_data() {
+void SystemDesktopServicesTest::argumentsOf_data() {
   QTest::addColumn<QList<QByteArray>>("argv");
   QTest::addColumn<QString>("expected");
 
@@ -213,15 +213,16 @@ void SystemDesktopServicesTest::commandArguments_data() {
   QTest::newRow("UTF-8") << QList<QByteArray>{"quorvenex", "W\xc3\xb6rk"} << QStringLiteral("Wörk");
 }
 
-void SystemDesktopServicesTest::commandArguments() {
+void SystemDesktopServicesTest::argumentsOf() {
   QFETCH(QList<QByteArray>, argv);
   QFETCH(QString, expected);
 
   std::vector<char*> pointers;
   for (QByteArray& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  SystemDesktopServices services(static_cast<int>(argv.size()), pointers.data(), nullptr);
-  QCOMPARE(services.CommandArguments(), expected);
+  const QStringList arguments =
+      SystemDesktopServices::ArgumentsOf(static_cast<int>(argv.size()), pointers.data());
+  QCOMPARE(arguments.join(QLatin1Char(' ')), expected);
 }
 
 void SystemDesktopServicesTest::programDirectoryResolvesLinks() {

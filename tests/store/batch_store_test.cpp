@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "saved_batch_list.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
 #include "store/list_edits.h"
@@ -99,13 +100,13 @@ class BatchStoreTest : public QObject {
   void shrunkListLeavesOldKeys() {
     {
       auto store = Fresh();
-      batch_store::SaveBatchList(*store, {"a", "b", "c", "d", "e"});
+      quorvenex::testing::SaveWholeBatchList(*store, {"a", "b", "c", "d", "e"});
       batch_store::SaveBatchItems(*store, QStringLiteral("a"), {"x", "", "z"});
       QVERIFY(store->Commit().ok);
     }
     {
       auto store = Fresh();
-      batch_store::SaveBatchList(*store, {"A2", "B2"});
+      quorvenex::testing::SaveWholeBatchList(*store, {"A2", "B2"});
       batch_store::SaveBatchItems(*store, QStringLiteral("a"), {"only"});
       QVERIFY(store->Commit().ok);
     }
@@ -127,7 +128,7 @@ class BatchStoreTest : public QObject {
     for (int n = 1; n < batch_store::kMaxCount; ++n) names.append(QString::number(n));
     {
       auto store = Fresh();
-      batch_store::SaveBatchList(*store, names);
+      quorvenex::testing::SaveWholeBatchList(*store, names);
       QVERIFY(store->Commit().ok);
     }
     auto first = Fresh();

@@ -51,7 +51,6 @@ class FakeDesktopServices : public DesktopServices {
   QSet<QString> failing_entries;
 
   QString program_directory = QStringLiteral("/opt/quorvenex");
-  QString command_arguments;
   QSize screen_size{1024 * 15, 768 * 15};
 
   StartResult StartProgram(const QString& command_line) override;
@@ -62,7 +61,6 @@ class FakeDesktopServices : public DesktopServices {
   bool OpenHelp(const QString& help_path) override;
   void SetHelpFile(const QString& help_path) override { help_file = help_path; }
   QString ProgramDirectory() override { return program_directory; }
-  QString CommandArguments() override { return command_arguments; }
   QSize ScreenSize() override { return screen_size; }
   QList<BatchEntry> BatchEntries() override { return batch_entries; }
   BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,

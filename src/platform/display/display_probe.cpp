@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/display/qt_platform_names.h"
+
 namespace quorvenex::display_probe {
 
 namespace {
@@ -156,9 +158,9 @@ Choice Probe(Use use) {
     return none;
   }
   for (const QByteArray& entry : requested.split(';')) {
-    const QByteArray name = entry.split(':').first().trimmed();
+    const QByteArray name = qt_platform_names::NameOf(entry);
     if (name.isEmpty()) continue;
-    if (name == "offscreen" || name == "minimal") {
+    if (qt_platform_names::DrawsNowhere(name)) {
       if (use == Use::kMessage) return none;
     } else if (name == "xcb") {
       if (!X11Answers()) continue;

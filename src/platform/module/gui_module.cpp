@@ -5,7 +5,8 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include "platform/system_desktop_services.h"
+#include "platform/display/qt_platform_names.h"
+#include "platform/executable_file.h"
 
 namespace quorvenex {
 
@@ -16,7 +17,7 @@ bool DisplayNamed() {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     return false;
   }
-  return !GuiModule::NamesInvisiblePlatform(qgetenv("QT_QPA_PLATFORM"));
+  return !qt_platform_names::NamesInvisiblePlatform(qgetenv("QT_QPA_PLATFORM"));
 }
 
 }  // namespace
@@ -24,8 +25,8 @@ bool DisplayNamed() {
 bool GuiModule::Load() {
   if (tried_) return main_ != nullptr && show_message_ != nullptr;
   tried_ = true;
-  const QString path = SystemDesktopServices::ExecutableDirectory() + QLatin1Char('/') +
-                       QLatin1String(window_module::kFileName);
+  const QString path =
+      executable_file::Directory() + QLatin1Char('/') + QLatin1String(window_module::kFileName);
   // Never closed: Qt does not support being unloaded.
   void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -63,14 +64,6 @@ std::optional<MessageAnswer> GuiModule::ShowMessage(const QString& text, Message
 }
 
 std::optional<QString> GuiModule::ChooseFile(QObject*) { return std::nullopt; }
-
-bool GuiModule::NamesInvisiblePlatform(const QByteArray& qt_qpa_platform) {
-  for (const QByteArray& entry : qt_qpa_platform.split(';')) {
-    const QByteArray name = entry.split(':').first().trimmed();
-    if (name == "offscreen" || name == "minimal") return true;
-  }
-  return false;
-}
 
 void GuiModule::SetHelpFile(const QString&) {}
 

@@ -37,10 +37,6 @@ class GuiModule : public WindowedServices {
   // Nothing: command-line mode places no windows.
   std::optional<QSize> ScreenSize() override;
 
-  // Whether a QT_QPA_PLATFORM value names a platform that draws nowhere (offscreen,
-  // minimal) in any entry of its fallback list ("offscreen;xcb"; options after a colon).
-  static bool NamesInvisiblePlatform(const QByteArray& qt_qpa_platform);
-
  private:
   // Loads the module once; false, with error_ set, when it or one of its entries is missing.
   bool Load();

@@ -51,7 +51,7 @@ QTreeWidgetItem* ReportList::NewRow(const QString& text) const {
   return row;
 }
 
-void ReportList::Fill(const QList<QTreeWidgetItem*>& rows) {
+void ReportList::AppendRows(const QList<QTreeWidgetItem*>& rows) {
   addTopLevelItems(rows);
   if (!currentIndex().isValid() && topLevelItemCount() > 0) setCurrentItem(topLevelItem(0));
 }

@@ -26,9 +26,9 @@ class ReportList : public QTreeWidget {
   // A row of `text` with the picture, editable in place; not yet in the list.
   QTreeWidgetItem* NewRow(const QString& text) const;
 
-  // Fills the list with `rows` in one model update and, as a list does when it is filled,
-  // selects the first row when none was current.
-  void Fill(const QList<QTreeWidgetItem*>& rows);
+  // Appends `rows` in one model update and, as a list does when it is loaded, makes the first
+  // row current and selected when none was current.
+  void AppendRows(const QList<QTreeWidgetItem*>& rows);
 
   // What AppendRow does with a row appended to a list without a current row.
   enum FirstRow { kSelectWhenFirst, kLeaveUnselected };

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/lifecycle.h"
 #include "platform/desktop_services.h"
 #include "ui/widgets/font_scale.h"
 #include "ui/widgets/frame_placement.h"
@@ -26,6 +25,13 @@ void PlaceByOuterSize(QWidget* window, DesktopServices& services) {
 }
 
 }  // namespace
+
+QPoint CenterOnScreen(QSize screen, QSize window) {
+  // Integer division in C++ truncates toward zero, as the placement rule asks.
+  const int top = (screen.height() - window.height()) / 2;
+  const int left = (screen.width() - window.width()) / 2;
+  return QPoint(left, top);
+}
 
 int Px(int twips) { return static_cast<int>(PxF(twips)); }
 

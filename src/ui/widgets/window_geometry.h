@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -24,6 +26,10 @@ inline constexpr int kControlGap = 45;
 
 // A rectangle given in twips, in logical pixels at the desktop's font.
 QRect TwipsRect(int left, int top, int width, int height);
+
+// The top-left corner, in twips, that centres a window of outer size `window` on a screen of
+// size `screen`: top first, then left, each (screen - window) / 2 truncated toward zero.
+QPoint CenterOnScreen(QSize screen, QSize window);
 
 // Places `window` where CenterOnScreen puts a window of its outer size on the screen that
 // `services` reports. Before a window is first shown its frame is not known yet: it is placed

@@ -41,7 +41,7 @@ class ReportListTest : public QObject {
     delegate_->Attach(list_);
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < rows; ++i) items.append(list_->NewRow(QStringLiteral("row %1").arg(i)));
-    if (fill) list_->Fill(items);
+    if (fill) list_->AppendRows(items);
     list_->setFocus();
     return ShowActive(window_.get());
   }
