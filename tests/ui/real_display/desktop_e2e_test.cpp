@@ -25,6 +25,7 @@ using quorvenex::testing::EndWithTest;
 using quorvenex::testing::kExecutableFile;
 using quorvenex::testing::ReadFile;
 using quorvenex::testing::RealDisplay;
+using quorvenex::testing::WriteBatchSettings;
 using quorvenex::testing::WriteFile;
 
 namespace {
@@ -76,20 +77,7 @@ class DesktopE2eTest : public QObject {
 
   // Writes the settings file: batches by name, each with its items.
   bool Seed(const QList<std::pair<QString, QStringList>>& batches) {
-    QString ini = QStringLiteral("[Program]\nMinRun=0\nNumBatches=%1\n").arg(batches.size());
-    for (int n = 0; n < batches.size(); ++n) {
-      ini += QStringLiteral("Batch%1=%2\n").arg(n + 1).arg(batches[n].first);
-    }
-    for (const auto& [name, items] : batches) {
-      ini += QStringLiteral("[%1]\nNumItems=%2\n").arg(name).arg(items.size());
-      for (int n = 0; n < items.size(); ++n) {
-        ini += QStringLiteral("Item%1=%2\n").arg(n + 1).arg(items[n]);
-      }
-    }
-    const QString folder = QFileInfo(SettingsPath()).path();
-    return QDir().mkpath(folder) &&
-           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
-           WriteFile(SettingsPath(), ini.toUtf8());
+    return WriteBatchSettings(home_->path(), batches);
   }
 
   // Starts the program's window, with `extra` added to the desktop's environment, and waits

@@ -23,6 +23,7 @@
 
 using quorvenex::testing::EndWithTest;
 using quorvenex::testing::RealDisplay;
+using quorvenex::testing::WriteBatchSettings;
 using quorvenex::testing::WriteFile;
 
 namespace {
@@ -62,20 +63,12 @@ class DesktopFontTest : public QObject {
   std::unique_ptr<QProcess> program_;
   int point_size_ = 0;  // the desktop's font; 0 for none set
 
-  // Writes the settings file with `batches`, each holding `items`.
+  // Writes the settings file with `batches`, the first holding `items`.
   bool Seed(const QStringList& batches, const QStringList& items = {}) {
-    QString ini = QStringLiteral("[Program]\nMinRun=0\nNumBatches=%1\n").arg(batches.size());
-    for (int n = 0; n < batches.size(); ++n) {
-      ini += QStringLiteral("Batch%1=%2\n").arg(n + 1).arg(batches[n]);
-    }
-    ini += QStringLiteral("[%1]\nNumItems=%2\n").arg(batches.value(0)).arg(items.size());
-    for (int n = 0; n < items.size(); ++n) {
-      ini += QStringLiteral("Item%1=%2\n").arg(n + 1).arg(items[n]);
-    }
-    const QString folder = home_->filePath(QStringLiteral(".config/Quorvenex"));
-    return QDir().mkpath(folder) &&
-           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
-           WriteFile(folder + QStringLiteral("/settings.ini"), ini.toUtf8());
+    QList<std::pair<QString, QStringList>> listed;
+    for (const QString& name : batches)
+      listed.append({name, listed.isEmpty() ? items : QStringList()});
+    return WriteBatchSettings(home_->path(), listed);
   }
 
   // The desktop's font, as KDE's settings give it to every Qt program.

@@ -1,6 +1,7 @@
 #include "real_display.h"
 
 #include "platform/display/x11_atom.h"
+#include "test_files.h"
 #include "test_processes.h"
 
 #include <QDir>
@@ -57,6 +58,24 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
 }
 
 }  // namespace
+
+bool WriteBatchSettings(const QString& home,
+                        const QList<std::pair<QString, QStringList>>& batches) {
+  QString ini = QStringLiteral("[Program]\nMinRun=0\nNumBatches=%1\n").arg(batches.size());
+  for (int n = 0; n < batches.size(); ++n) {
+    ini += QStringLiteral("Batch%1=%2\n").arg(n + 1).arg(batches[n].first);
+  }
+  for (const auto& [name, items] : batches) {
+    ini += QStringLiteral("[%1]\nNumItems=%2\n").arg(name).arg(items.size());
+    for (int n = 0; n < items.size(); ++n) {
+      ini += QStringLiteral("Item%1=%2\n").arg(n + 1).arg(items[n]);
+    }
+  }
+  const QString folder = home + QStringLiteral("/.config/Quorvenex");
+  return QDir().mkpath(folder) &&
+         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+         WriteFile(folder + QStringLiteral("/settings.ini"), ini.toUtf8());
+}
 
 RealDisplay::RealDisplay() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -7,12 +8,18 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include "xvfb_server.h"
 
 struct xcb_connection_t;
 
 namespace quorvenex::testing {
+
+// Writes the settings file below `home` (its .config/Quorvenex, folder 0700): the batches by
+// name, in order, each with its items. False when it could not be written.
+[[nodiscard]] bool WriteBatchSettings(const QString& home,
+                                      const QList<std::pair<QString, QStringList>>& batches);
 
 // A desktop of the test's own: an Xvfb on a display number it picks itself (so that runs in
 // parallel never meet), the openbox window manager, and a D-Bus session that carries the
