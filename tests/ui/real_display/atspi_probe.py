@@ -79,6 +79,22 @@ def position(accessible):
         return ""
 
 
+def listen(on_event, kinds):
+    """Calls on_event for every event of kinds, after printing "ready", until stdin closes."""
+    def on_input(channel, condition):
+        if condition & (GLib.IO_HUP | GLib.IO_ERR) or not channel.readline():
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
+                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+
+
 def watch_focus(pid):
     def on_event(event):
         try:
@@ -88,17 +104,7 @@ def watch_focus(pid):
         except GLib.Error:
             pass
 
-    def on_input(channel, condition):
-        if condition & (GLib.IO_HUP | GLib.IO_ERR) or not channel.readline():
-            pyatspi.Registry.stop()
-            return False
-        return True
-
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
-    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
-                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
-    GLib.idle_add(lambda: print("ready", flush=True) and False)
-    pyatspi.Registry.start()
+    listen(on_event, ("object:state-changed:focused",))
 
 
 def extents(accessible):
@@ -124,19 +130,8 @@ def watch_events(pid):
         except GLib.Error:
             pass
 
-    def on_input(channel, condition):
-        if condition & (GLib.IO_HUP | GLib.IO_ERR) or not channel.readline():
-            pyatspi.Registry.stop()
-            return False
-        return True
-
-    for kind in ("object:text-changed", "object:state-changed:focused",
-                 "object:text-caret-moved"):
-        pyatspi.Registry.registerEventListener(on_event, kind)
-    GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()),
-                      GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
-    GLib.idle_add(lambda: print("ready", flush=True) and False)
-    pyatspi.Registry.start()
+    listen(on_event, ("object:text-changed", "object:state-changed:focused",
+                      "object:text-caret-moved"))
 
 
 def main():

@@ -148,6 +148,19 @@ class DesktopE2eTest : public QObject {
 
   QString Pid() const { return QString::number(program_->processId()); }
 
+  // F1, the main window activated again, F1 again: the one help viewer is active again, and
+  // there is no second one.
+  void PressF1TwiceGivesOneViewer() {
+    const QString help = QStringLiteral("Quorvenex Help");
+    Keys({QStringLiteral("F1")});
+    QVERIFY(WaitActive(help));
+    display_->Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main_window_});
+    QVERIFY(WaitActive(kMainTitle));
+    Keys({QStringLiteral("F1")});
+    QVERIFY(WaitActive(help));
+    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+  }
+
  private Q_SLOTS:
   void init() {
     const QStringList missing = RealDisplay::MissingTools();
@@ -360,14 +373,7 @@ class DesktopE2eTest : public QObject {
   void oneHelpViewer() {
     QVERIFY(Seed({{QStringLiteral("Work"), {}}}));
     QVERIFY(StartProgram());
-    const QString help = QStringLiteral("Quorvenex Help");
-    Keys({QStringLiteral("F1")});
-    QVERIFY(WaitActive(help));
-    display_->Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main_window_});
-    QVERIFY(WaitActive(kMainTitle));
-    Keys({QStringLiteral("F1")});
-    QVERIFY(WaitActive(help));
-    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+    PressF1TwiceGivesOneViewer();
   }
 
   // In a Wayland session with XWayland, where Qt would put a program of its own on Wayland,
@@ -396,14 +402,7 @@ class DesktopE2eTest : public QObject {
 
     QVERIFY(Seed({{QStringLiteral("Work"), {}}}));
     QVERIFY(StartProgram(wayland));
-    const QString help = QStringLiteral("Quorvenex Help");
-    Keys({QStringLiteral("F1")});
-    QVERIFY(WaitActive(help));
-    display_->Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main_window_});
-    QVERIFY(WaitActive(kMainTitle));
-    Keys({QStringLiteral("F1")});
-    QVERIFY(WaitActive(help));
-    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+    PressF1TwiceGivesOneViewer();
     compositor.terminate();
     compositor.waitForFinished();
   }
