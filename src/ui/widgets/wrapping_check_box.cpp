@@ -26,19 +26,26 @@ QRect WrappingCheckBox::TextRect() const {
                             QRect(left, 0, qMax(0, width() - left), height()));
 }
 
-QSize WrappingCheckBox::LayOutText(QTextLayout& layout, int width) const {
+QString WrappingCheckBox::ShownText(int* mnemonic) const {
   // "&x" marks the mnemonic x, "&&" stands for "&".
   QString shown;
-  int mnemonic = -1;
+  if (mnemonic != nullptr) *mnemonic = -1;
   const QString marked = text();
   for (qsizetype i = 0; i < marked.size(); ++i) {
     if (marked[i] == u'&' && i + 1 < marked.size()) {
       ++i;
-      if (marked[i] != u'&' && mnemonic < 0) mnemonic = static_cast<int>(shown.size());
+      if (marked[i] != u'&' && mnemonic != nullptr && *mnemonic < 0) {
+        *mnemonic = static_cast<int>(shown.size());
+      }
     }
     shown.append(marked[i]);
   }
-  layout.setText(shown);
+  return shown;
+}
+
+QSize WrappingCheckBox::LayOutText(QTextLayout& layout, int width) const {
+  int mnemonic = -1;
+  layout.setText(ShownText(&mnemonic));
   layout.setFont(font());
   QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft));
   option.setTextDirection(layoutDirection());
@@ -80,11 +87,9 @@ int WrappingCheckBox::HeightForText() const {
 }
 
 int WrappingCheckBox::WidthForWords() const {
-  QString shown = text();
-  shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
   const QFontMetrics metrics(font());
   int widest = 0;
-  for (const QString& word : shown.split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& word : ShownText(nullptr).split(u' ', Qt::SkipEmptyParts)) {
     widest = std::max(widest, metrics.horizontalAdvance(word));
   }
   // One pixel more than the word: a line exactly as wide as its text may still wrap it.

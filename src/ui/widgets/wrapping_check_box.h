@@ -39,6 +39,9 @@ class WrappingCheckBox : public QCheckBox {
   bool hitButton(const QPoint& pos) const override;
 
  private:
+  // The text as shown, without its mnemonic marks; `mnemonic`, when given, is set to the
+  // place of the marked letter in it, or -1.
+  QString ShownText(int* mnemonic) const;
   // Lays the text out in lines `width` wide, the mnemonic underlined where the style shows
   // mnemonics; returns the size it takes.
   QSize LayOutText(QTextLayout& layout, int width) const;
