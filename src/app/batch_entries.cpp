@@ -9,7 +9,7 @@
 #include "app/dry_run.h"
 #include "app/output_channel.h"
 #include "l10n/translations.h"
-#include "platform/launch/native_text.h"
+#include "platform/native_text.h"
 
 namespace quorvenex {
 

@@ -6,8 +6,8 @@
 #include "app/command_line_mode.h"
 #include "app/lifecycle.h"
 #include "app/output_channel.h"
-#include "platform/launch/native_text.h"
 #include "platform/launch/process_launcher.h"
+#include "platform/native_text.h"
 #include "runner/batch_runner.h"
 
 namespace quorvenex {

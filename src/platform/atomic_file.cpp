@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/launch/native_text.h"
+#include "platform/native_text.h"
 #include "platform/write_all.h"
 
 namespace quorvenex {

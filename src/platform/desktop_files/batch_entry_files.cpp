@@ -17,9 +17,9 @@
 
 #include "l10n/translations.h"
 #include "platform/atomic_file.h"
-#include "platform/launch/desktop_entry.h"
-#include "platform/launch/native_text.h"
+#include "platform/desktop_entry/desktop_entry.h"
 #include "platform/launch/program_lookup.h"
+#include "platform/native_text.h"
 #include "platform/user_folders.h"
 
 namespace quorvenex {

@@ -15,11 +15,11 @@
 #include "l10n/translations.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/launch/command_line.h"
-#include "platform/launch/desktop_entry.h"
+#include "platform/launch/desktop_entry_launch.h"
 #include "platform/launch/inherited_launch_tokens.h"
 #include "platform/launch/launch_feedback.h"
-#include "platform/launch/native_text.h"
 #include "platform/launch/program_lookup.h"
+#include "platform/native_text.h"
 
 extern char** environ;
 
@@ -173,7 +173,7 @@ QList<PlannedStart> Plan(const QString& command_line) {
   if (DesktopEntry::NamesDesktopEntry(parsed.executable)) {
     entry_path = QFileInfo(parsed.executable).absoluteFilePath();
     const DesktopEntry::FromFile read = DesktopEntry::Read(parsed.executable);
-    starts = read.entry ? read.entry->Launch(entry_path, parsed.arguments)
+    starts = read.entry ? LaunchDesktopEntry(*read.entry, entry_path, parsed.arguments)
                         : QList{PlannedStart{read.error, StartOptions()}};
   } else {
     starts = {PlannedStart{QString(), StartOptions(QStringList{parsed.program} + parsed.arguments)

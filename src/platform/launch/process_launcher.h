@@ -18,7 +18,7 @@ namespace process_launcher {
 
 // The starts `command_line` stands for, never none: its program and arguments, split with
 // command_line::Parse; or, when that program's name ends in ".desktop" and the file is a
-// desktop entry, the application the entry describes (DesktopEntry::Launch), the command
+// desktop entry, the application the entry describes (LaunchDesktopEntry), the command
 // line's arguments being its files. A start that cannot be made says why in its error.
 QList<PlannedStart> Plan(const QString& command_line);
 

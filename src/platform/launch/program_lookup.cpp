@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "l10n/translations.h"
-#include "platform/launch/native_text.h"
+#include "platform/native_text.h"
 
 namespace quorvenex {
 

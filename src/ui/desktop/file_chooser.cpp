@@ -21,7 +21,7 @@
 #include <algorithm>
 
 #include "l10n/translations.h"
-#include "platform/launch/desktop_entry.h"
+#include "platform/desktop_entry/desktop_entry.h"
 
 namespace quorvenex {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "environment_guard.h"
 #include "platform/desktop_files/batch_entry_files.h"
-#include "platform/launch/desktop_entry.h"
+#include "platform/launch/desktop_entry_launch.h"
 #include "test_files.h"
 #include "test_processes.h"
 
@@ -152,7 +152,7 @@ void BatchEntryFilesTest::writesEntriesThatReadBackToTheName() {
   QCOMPARE(read.entry->Value(QStringLiteral("Name")), batch);
   QCOMPARE(read.entry->Value(QStringLiteral("Icon")), QStringLiteral("quorvenex"));
   QCOMPARE(read.entry->Value(QStringLiteral("Categories")), QStringLiteral("Utility;"));
-  const QList<PlannedStart> starts = read.entry->Launch(written.path, {});
+  const QList<PlannedStart> starts = LaunchDesktopEntry(*read.entry, written.path, {});
   QCOMPARE(starts.size(), 1);
   QCOMPARE(starts[0].error, QString());
   QCOMPARE(starts[0].options.argv, (QStringList{kProgram, QStringLiteral("--"), batch}));

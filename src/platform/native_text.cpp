@@ -1,4 +1,4 @@
-#include "platform/launch/native_text.h"
+#include "platform/native_text.h"
 
 #include <QUtf8StringView>
 

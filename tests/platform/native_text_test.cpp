@@ -2,7 +2,7 @@
 // survives the round trip.
 #include <QTest>
 
-#include "platform/launch/native_text.h"
+#include "platform/native_text.h"
 
 using quorvenex::DecodeNative;
 using quorvenex::EncodeNative;

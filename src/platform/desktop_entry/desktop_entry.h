@@ -9,13 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/launch/start_options.h"
-
 namespace quorvenex {
 
-// A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): the keys of
-// its [Desktop Entry] group, and the start of the application it describes, as that format
-// has it.
+// A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): reading the
+// keys of its [Desktop Entry] group, and writing keys into an entry's text. What an entry
+// starts is launching's (LaunchDesktopEntry); the batches' own entries are written with it.
 class DesktopEntry {
  public:
   // A desktop entry read from a file, or why the file is none.
@@ -47,7 +45,8 @@ class DesktopEntry {
   static QByteArray WithValues(const QByteArray& text,
                                const QList<std::pair<QString, QString>>& values);
 
-  // `arguments` as an Exec value that Launch splits back into the same arguments: '%' written
+  // `arguments` as an Exec value that LaunchDesktopEntry splits back into the same arguments: '%'
+  // written
   // "%%"; an argument that is empty or holds a character the format reserves (white space,
   // quotes, a backslash, > < ~ | & ; $ * ? # ( ) `) in "…", with '"', '`', '$' and '\'
   // escaped by a backslash.
@@ -62,31 +61,6 @@ class DesktopEntry {
   // lang_COUNTRY.ENCODING@MODIFIER): lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER,
   // lang, each tried only where the locale has those parts; else Value(key).
   QString LocalizedValue(const QString& key) const;
-
-  // The starts of the application, with `files` (the item's arguments) handed to it: fails
-  // unless Type is Application, Hidden is not true, TryExec (when set) names an executable
-  // file, and Exec expands to a program, found with FindProgram. Path becomes the working
-  // folder. Terminal=true runs the program with -e in the first terminal emulator found in
-  // PATH (x-terminal-emulator, xterm, urxvt, rxvt), and fails when there is none. An Exec
-  // whose program is a desktop entry (NamesDesktopEntry) fails: it is never run.
-  //
-  // Exec is split into arguments at unquoted spaces or tabs; in "…", a backslash escapes
-  // '"', '`', '$' and '\'; outside quotes a backslash escapes any character, and '…' groups
-  // literally as in a shell (not in the format, but found in real files). Then the field
-  // codes: %f %u one file, %F %U every file as an argument of its own (the first only inside
-  // a longer argument), %i "--icon <Icon>" (nothing without an icon), %c the Name, %k
-  // `entry_path`, %% a '%', the deprecated %d %D %n %N %v %m nothing (Icon and Name
-  // translated, LocalizedValue). An argument that is only a code expanding to nothing, or
-  // only deprecated codes, is left out. When Exec takes no files, the files are appended, so that
-  // none is lost. An unclosed quote, an unknown field code, or no program left is a failure.
-  //
-  // One start, except that Exec with %f or %u given several files starts once per file, each
-  // refused on its own when its file cannot be handed on.
-  // Files: an argument starting with '-' is an option and stays as it is; a relative path is
-  // made absolute against our working folder (the program may start in another); a URL
-  // (scheme ':' …) is handed on as it is to %u %U and to an Exec without codes, while %f %F
-  // get a local file:// URL as its path, percent-decoded, and refuse any other URL.
-  QList<PlannedStart> Launch(const QString& entry_path, const QStringList& files) const;
 
  private:
   QHash<QString, QString> values_;  // as written, escapes still in

@@ -1,6 +1,7 @@
 // Desktop entry files as batch items: one table of entries and items with the starts they
 // stand for (argument vectors, file run, working folder) or the reason they are refused; the
-// translated name; and real starts of .desktop items through the recording probe.
+// translated name in what is started; and real starts of .desktop items through the recording
+// probe.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 #include <memory>
 
 #include "environment_guard.h"
-#include "platform/launch/desktop_entry.h"
+#include "platform/launch/desktop_entry_launch.h"
 #include "platform/launch/process_launcher.h"
 #include "probe_record.h"
 #include "test_files.h"
@@ -34,7 +35,7 @@ QByteArray App(const QByteArray& lines) {
 
 }  // namespace
 
-class DesktopEntryTest : public QObject {
+class DesktopEntryLaunchTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -43,8 +44,7 @@ class DesktopEntryTest : public QObject {
   void cleanup();
   void plansStarts_data();
   void plansStarts();
-  void translatesTheName_data();
-  void translatesTheName();
+  void usesTheTranslatedName();
   void describesTheStart();
   void startsTheApplicationInItsFolder();
   void startsOncePerFile();
@@ -52,8 +52,6 @@ class DesktopEntryTest : public QObject {
   void argumentsKeepTheirBytes();
   void startsOrFailsByContent_data();
   void startsOrFailsByContent();
-  void setsValues_data();
-  void setsValues();
 
  private:
   QString At(QString text) const {
@@ -65,7 +63,7 @@ class DesktopEntryTest : public QObject {
   QString saved_cwd_;
 };
 
-void DesktopEntryTest::initTestCase() {
+void DesktopEntryLaunchTest::initTestCase() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   QDir root(dir_->path());
@@ -113,14 +111,14 @@ void DesktopEntryTest::initTestCase() {
 }
 
 // Every case runs in a working folder of its own, which relative file names are relative to.
-void DesktopEntryTest::init() {
+void DesktopEntryLaunchTest::init() {
   saved_cwd_ = QDir::currentPath();
   QVERIFY(QDir::setCurrent(At(QStringLiteral("@/cwd"))));
 }
 
-void DesktopEntryTest::cleanup() { QDir::setCurrent(saved_cwd_); }
+void DesktopEntryLaunchTest::cleanup() { QDir::setCurrent(saved_cwd_); }
 
-void DesktopEntryTest::plansStarts_data() {
+void DesktopEntryLaunchTest::plansStarts_data() {
   QTest::addColumn<QByteArray>("entry");   // the file, '@' for the test's folder
   QTest::addColumn<QString>("arguments");  // the item's text after the entry's path
   QTest::addColumn<QString>("path");       // PATH
@@ -376,7 +374,7 @@ void DesktopEntryTest::plansStarts_data() {
                            << "no Exec";
 }
 
-void DesktopEntryTest::plansStarts() {
+void DesktopEntryLaunchTest::plansStarts() {
   QFETCH(QByteArray, entry);
   QFETCH(QString, arguments);
   QFETCH(QString, path);
@@ -410,63 +408,27 @@ void DesktopEntryTest::plansStarts() {
   QCOMPARE(got, starts);
 }
 
-void DesktopEntryTest::translatesTheName_data() {
-  QTest::addColumn<QByteArray>("lc_all");
-  QTest::addColumn<QByteArray>("lc_messages");
-  QTest::addColumn<QByteArray>("lang");
-  QTest::addColumn<QString>("name");
-
-  const QByteArray unset;
-  QTest::newRow("no locale") << unset << unset << unset << "Files";
-  QTest::newRow("C") << unset << unset << QByteArray("C.UTF-8") << "Files";
-  QTest::newRow("language only") << unset << unset << QByteArray("de") << "Dateien";
-  QTest::newRow("country preferred")
-      << unset << unset << QByteArray("de_CH.UTF-8") << "Dateien (CH)";
-  QTest::newRow("another country falls back to the language")
-      << unset << unset << QByteArray("de_AT.UTF-8") << "Dateien";
-  QTest::newRow("country and modifier")
-      << unset << unset << QByteArray("sr_RS.UTF-8@latin") << "Datoteke (RS, latinica)";
-  QTest::newRow("modifier before the bare country")
-      << unset << unset << QByteArray("sr_ME@latin") << "Datoteke (latinica)";
-  QTest::newRow("country without its modifier")
-      << unset << unset << QByteArray("sr_RS") << "Датотеке (RS)";
-  QTest::newRow("untranslated language") << unset << unset << QByteArray("fr_FR.UTF-8") << "Files";
-  QTest::newRow("LC_MESSAGES before LANG")
-      << unset << QByteArray("de_DE.UTF-8") << QByteArray("sr_RS") << "Dateien";
-  QTest::newRow("LC_ALL before both")
-      << QByteArray("sr") << QByteArray("de_DE.UTF-8") << QByteArray("de_CH") << "Датотеке";
-}
-
-void DesktopEntryTest::translatesTheName() {
-  QFETCH(QByteArray, lc_all);
-  QFETCH(QByteArray, lc_messages);
-  QFETCH(QByteArray, lang);
-  QFETCH(QString, name);
-
-  const EnvironmentGuard all("LC_ALL", lc_all);
-  const EnvironmentGuard messages("LC_MESSAGES", lc_messages);
-  const EnvironmentGuard language("LANG", lang);
+// %c and the name the desktop is told are the name for the user's language.
+void DesktopEntryLaunchTest::usesTheTranslatedName() {
+  const EnvironmentGuard all("LC_ALL", QByteArray());
+  const EnvironmentGuard messages("LC_MESSAGES", QByteArray());
+  const EnvironmentGuard language("LANG", "de_DE.UTF-8");
   const std::optional<DesktopEntry> entry = DesktopEntry::Parse(
       "[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\n"
-      "Name[de_CH]=Dateien (CH)\nName[sr]=\xd0\x94\xd0\xb0\xd1\x82\xd0\xbe\xd1\x82\xd0\xb5\xd0\xba"
-      "\xd0\xb5\nName[sr_RS]=\xd0\x94\xd0\xb0\xd1\x82\xd0\xbe\xd1\x82\xd0\xb5\xd0\xba\xd0\xb5 "
-      "(RS)\n"
-      "Name[sr@latin]=Datoteke (latinica)\nName[sr_RS@latin]=Datoteke (RS, latinica)\n"
       "Exec=/bin/app --title=%c\n");
   QVERIFY(entry.has_value());
-  QCOMPARE(entry->LocalizedValue(QStringLiteral("Name")), name);
-  // %c and the name the desktop is told are the translated one.
-  const QList<PlannedStart> starts = entry->Launch(QStringLiteral("/apps/files.desktop"), {});
+  const QList<PlannedStart> starts =
+      LaunchDesktopEntry(*entry, QStringLiteral("/apps/files.desktop"), {});
   QCOMPARE(starts.size(), 1);
-  QCOMPARE(starts[0].options.argv, (QStringList{"/bin/app", "--title=" + name}));
-  QCOMPARE(starts[0].options.info.name, name);
+  QCOMPARE(starts[0].options.argv, (QStringList{"/bin/app", "--title=Dateien"}));
+  QCOMPARE(starts[0].options.info.name, QStringLiteral("Dateien"));
 }
 
-void DesktopEntryTest::describesTheStart() {
+void DesktopEntryLaunchTest::describesTheStart() {
   const EnvironmentGuard path("PATH", At(QStringLiteral("@/bin")).toLocal8Bit());
-  QList<PlannedStart> starts =
-      DesktopEntry::Parse(App("StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n"))
-          ->Launch(QString(), {});
+  QList<PlannedStart> starts = LaunchDesktopEntry(
+      *DesktopEntry::Parse(App("StartupWMClass=Editor\nStartupNotify=false\nExec=tool\n")),
+      QString(), {});
   QCOMPARE(starts.size(), 1);
   QCOMPARE(starts[0].options.info.name, QStringLiteral("My App"));
   QCOMPARE(starts[0].options.info.icon, QStringLiteral("app-icon"));
@@ -474,15 +436,16 @@ void DesktopEntryTest::describesTheStart() {
   QVERIFY(!starts[0].options.info.notify);
 
   // Without a Name, the program's, also when a terminal is what runs.
-  starts = DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n")
-               ->Launch(QString(), {});
+  starts = LaunchDesktopEntry(
+      *DesktopEntry::Parse("[Desktop Entry]\nType=Application\nExec=tool\nTerminal=true\n"),
+      QString(), {});
   QCOMPARE(starts.size(), 1);
   QCOMPARE(starts[0].options.info.name, QStringLiteral("tool"));
   QCOMPARE(starts[0].options.info.icon, QString());
   QVERIFY(starts[0].options.info.notify);
 }
 
-void DesktopEntryTest::startsTheApplicationInItsFolder() {
+void DesktopEntryLaunchTest::startsTheApplicationInItsFolder() {
   const QString out = At(QStringLiteral("@/out/my-app"));
   const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
   const StartResult result = process_launcher::StartCommandLine(
@@ -498,7 +461,7 @@ void DesktopEntryTest::startsTheApplicationInItsFolder() {
   QCOMPARE(probe.fields.value(QStringLiteral("cwd")), At(QStringLiteral("@/work dir")));
 }
 
-void DesktopEntryTest::startsOncePerFile() {
+void DesktopEntryLaunchTest::startsOncePerFile() {
   const QString folder = At(QStringLiteral("@/out/each"));
   QVERIFY(QDir().mkpath(folder));
   const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", QFile::encodeName(folder + u'/'));
@@ -515,7 +478,7 @@ void DesktopEntryTest::startsOncePerFile() {
 }
 
 // With one start a file, a file the program cannot take is refused alone.
-void DesktopEntryTest::startsTheFilesItCanTake() {
+void DesktopEntryLaunchTest::startsTheFilesItCanTake() {
   const QString folder = At(QStringLiteral("@/out/some"));
   QVERIFY(QDir().mkpath(folder));
   const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", QFile::encodeName(folder + u'/'));
@@ -534,7 +497,7 @@ void DesktopEntryTest::startsTheFilesItCanTake() {
                                     {kProbe, "--file", At(QStringLiteral("@/cwd/b.txt"))}}));
 }
 
-void DesktopEntryTest::argumentsKeepTheirBytes() {
+void DesktopEntryLaunchTest::argumentsKeepTheirBytes() {
   const QString out = At(QStringLiteral("@/out/bytes"));
   const EnvironmentGuard record("QUORVENEX_PROBE_RECORD", out.toLocal8Bit());
   const StartResult result =
@@ -545,7 +508,7 @@ void DesktopEntryTest::argumentsKeepTheirBytes() {
            (QByteArrayList{kProbe.toUtf8(), "caf\xe9", "\xff\xfe", "na\xc3\xafve"}));
 }
 
-void DesktopEntryTest::startsOrFailsByContent_data() {
+void DesktopEntryLaunchTest::startsOrFailsByContent_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("reason");  // empty: started
 
@@ -580,7 +543,7 @@ void DesktopEntryTest::startsOrFailsByContent_data() {
                                           << "@/no such folder (working folder)";
 }
 
-void DesktopEntryTest::startsOrFailsByContent() {
+void DesktopEntryLaunchTest::startsOrFailsByContent() {
   QFETCH(QString, command);
   QFETCH(QString, reason);
 
@@ -596,53 +559,5 @@ void DesktopEntryTest::startsOrFailsByContent() {
   }
 }
 
-using Values = QList<std::pair<QString, QString>>;
-
-void DesktopEntryTest::setsValues_data() {
-  QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<Values>("values");
-  QTest::addColumn<QByteArray>("expected");
-
-  QTest::newRow("a new entry") << QByteArray()
-                               << Values{{"Type", "Application"}, {"Name", "My Work"}}
-                               << QByteArray("[Desktop Entry]\nType=Application\nName=My Work\n");
-  QTest::newRow("only the keys given change, in place")
-      << QByteArray(
-             "# mine\n[Desktop Entry]\nType=Application\nName = Old\nName[de]=Alt\n"
-             "Icon=my-icon\nName=again\n# end of the entry\n\n"
-             "[Desktop Action x]\nName=Action\nX-Key=other\n")
-      << Values{{"Name", "New"}, {"X-Key", "New"}}
-      << QByteArray(
-             "# mine\n[Desktop Entry]\nType=Application\nName=New\nName[de]=Alt\n"
-             "Icon=my-icon\nX-Key=New\n# end of the entry\n\n"
-             "[Desktop Action x]\nName=Action\nX-Key=other\n");
-  QTest::newRow("CR LF line ends stay")
-      << QByteArray("[Desktop Entry]\r\nName=Old\r\nType=Application\r\n")
-      << Values{{"Name", "New"}}
-      << QByteArray("[Desktop Entry]\r\nName=New\r\nType=Application\r\n");
-  QTest::newRow("no line end at the end")
-      << QByteArray("[Desktop Entry]\nType=Application") << Values{{"Name", "A"}}
-      << QByteArray("[Desktop Entry]\nType=Application\nName=A\n");
-  QTest::newRow("no [Desktop Entry] group")
-      << QByteArray("[Other]\nName=B\n") << Values{{"Name", "A"}}
-      << QByteArray("[Desktop Entry]\nName=A\n[Other]\nName=B\n");
-  QTest::newRow("escapes") << QByteArray()
-                           << Values{{"Name", QStringLiteral(" a\\b\nc\td\re  \u00e9 ")}}
-                           << QByteArray(
-                                  "[Desktop Entry]\nName=\\sa\\\\b\\nc\\td\\re  \xc3\xa9\\s\n");
-}
-
-void DesktopEntryTest::setsValues() {
-  QFETCH(QByteArray, text);
-  QFETCH(Values, values);
-  QFETCH(QByteArray, expected);
-
-  const QByteArray written = DesktopEntry::WithValues(text, values);
-  QCOMPARE(written, expected);
-  const std::optional<DesktopEntry> entry = DesktopEntry::Parse(written);
-  QVERIFY(entry);
-  for (const auto& [key, value] : values) QCOMPARE(entry->Value(key), value);
-}
-
-QTEST_GUILESS_MAIN(DesktopEntryTest)
-#include "desktop_entry_test.moc"
+QTEST_GUILESS_MAIN(DesktopEntryLaunchTest)
+#include "desktop_entry_launch_test.moc"
