@@ -33,7 +33,7 @@
 #include <unistd.h>
 
 #include "median.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "platform/user_folders.h"
 #include "store/file_settings_store.h"
 #include "ui/desktop/qt_windowed_services.h"

@@ -14,7 +14,7 @@
 #include "platform/executable_file.h"
 #include "platform/launch/child_reaper.h"
 #include "platform/module/gui_module.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "platform/user_folders.h"
 #include "platform/write_all.h"
 #include "store/batch_store.h"

@@ -15,7 +15,7 @@
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/executable_file.h"
 #include "platform/module/window_module_abi.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "platform/user_folders.h"
 #include "store/file_settings_store.h"
 #include "ui/desktop/help_launch.h"

@@ -19,7 +19,7 @@
 
 #include "platform/launch/termination_signals.h"
 #include "platform/module/gui_module.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "memory_store.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "runner/batch_runner.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"

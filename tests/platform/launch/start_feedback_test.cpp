@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/launch/launch_feedback.h"
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "probe_record.h"
 #include "test_files.h"
 

@@ -1,4 +1,4 @@
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 
 #include <unistd.h>
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/system_desktop_services.h"
+#include "platform/system/system_desktop_services.h"
 #include "platform/windowed_services.h"
 #include "test_files.h"
 #include "test_processes.h"
