@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/desktop_services.h"
+#include "platform/forwarding_desktop_services.h"
 
 namespace quorvenex {
 
@@ -16,28 +17,21 @@ struct CommandLineOutcome;
 // (ShellQuoted), as "(cd FOLDER && …)" when the program would start in a folder not ours; it
 // starts nothing. The notice of a start that could not be made writes
 // "# cannot start: <reason>" there instead. Everything else goes to `others`.
-class DryRunServices : public DesktopServices {
+class DryRunServices : public ForwardingDesktopServices {
  public:
   // `others` must outlive this object.
-  DryRunServices(DesktopServices& others, OutputChannel& out) : others_(others), out_(out) {}
+  DryRunServices(DesktopServices& others, OutputChannel& out)
+      : ForwardingDesktopServices(others), out_(out) {}
 
   StartResult StartProgram(const QString& command_line) override;
   void ShowNotice(const QString& text, const QString& reason) override;
 
-  MessageAnswer ShowMessage(const QString& text, MessageButtons buttons, MessageIcon icon,
-                            const QString& title) override {
-    return others_.ShowMessage(text, buttons, icon, title);
-  }
-  std::optional<QString> ChooseFile(QObject* owner) override { return others_.ChooseFile(owner); }
-  bool OpenHelp(const QString& help_path) override { return others_.OpenHelp(help_path); }
-  void SetHelpFile(const QString& help_path) override { others_.SetHelpFile(help_path); }
-  QString ProgramDirectory() override { return others_.ProgramDirectory(); }
-  QSize ScreenSize() override { return others_.ScreenSize(); }
+  // Nothing: no start reaches `others`, so none is there to hand the start-up tokens to.
+  void AnnounceFinalStart() override {}
 
  private:
   void WriteLine(const QString& line);
 
-  DesktopServices& others_;
   OutputChannel& out_;
 };
 

@@ -1,4 +1,3 @@
-#include "l10n/translations.h"
 #pragma once
 
 #include <QList>
@@ -7,6 +6,8 @@
 #include <QStringList>
 
 #include <optional>
+
+#include "l10n/translations.h"
 
 class QObject;
 
@@ -18,8 +19,8 @@ inline constexpr char kApplicationTitle[] = "Quorvenex 1.0";
 
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kNone, kQuestion };
-// Callers test only for kNo. The values are the usual message-box answer codes; nothing relies
-// on them (the window module passes answers by its own encoding).
+// Callers test only for kNo. Nothing relies on the values: they are never stored, and the
+// window module passes answers by its own encoding.
 enum class MessageAnswer { kOk = 1, kYes = 6, kNo = 7 };
 
 // Outcome of DesktopServices::StartProgram: how many processes started, and why each start
@@ -55,7 +56,8 @@ struct BatchEntryWrite {
 
 // The operations the logic takes from the desktop: starting programs, messages and notices,
 // the file chooser, help, the program's folder, the screen and the batches' own desktop
-// entries. The logic reaches these only through this interface, and the stored settings only
+// entries. Services that change only a few of these derive from ForwardingDesktopServices.
+// The logic reaches these only through this interface, and the stored settings only
 // through SettingsStore, so tests can substitute fakes. A few parts use the system directly,
 // and their tests give them real files and descriptors: the dry run works out what a start
 // would run from the files and the working folder (process_launcher::Plan) and writes it to
