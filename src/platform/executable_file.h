@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Where the running program's file is: the windows, the translations and the window module
-// are looked for beside it.
+// Where the running program's file is: the window module, the help viewer, the help file and
+// the translations are looked for beside it, and the batches' own entries run it.
 namespace quorvenex::executable_file {
 
 // The running executable (/proc/self/exe), symbolic links resolved; empty when the system

@@ -14,15 +14,15 @@ namespace quorvenex {
 class LaunchFeedback;
 class WindowedServices;
 
-// DesktopServices of the running program. Starting programs, the program's folder and its
-// arguments need no display; messages, the chooser, F1 help and the screen size go to
+// DesktopServices of the running program. Starting programs, the program's folder and the
+// batches' own entries need no display; messages, the chooser, F1 help and the screen size go to
 // `windowed`, with a fallback where it gives no answer (or is null). Starts get the
 // start-up feedback set with SetLaunchFeedback; without one, as in command-line mode, the
 // tokens this process was started with go to the start announced as the last of a run.
 class SystemDesktopServices : public DesktopServices {
  public:
-  // `argv` holds `argc` arguments, the program's own name first. `windowed` may be null and
-  // must outlive this object.
+  // `argv` holds `argc` arguments, the name the program was invoked as first, which the
+  // batches' entries' Exec is made from. `windowed` may be null and must outlive this object.
   SystemDesktopServices(int argc, char** argv, WindowedServices* windowed);
   SystemDesktopServices(const SystemDesktopServices&) = delete;
   SystemDesktopServices& operator=(const SystemDesktopServices&) = delete;
@@ -73,7 +73,8 @@ class SystemDesktopServices : public DesktopServices {
   QSize ScreenSize() override;
 
   // The batches' entries in BatchEntryFiles::DefaultFolders(), as BatchEntryFiles finds,
-  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec(executable_file::Path()).
+  // writes and removes them; Exec runs BatchEntryFiles::ProgramForExec of
+  // executable_file::Path() and the name the program was invoked as.
   QList<BatchEntry> BatchEntries() override;
   BatchEntryWrite WriteBatchEntry(BatchEntryKind kind, const QString& batch,
                                   const QString& path) override;
