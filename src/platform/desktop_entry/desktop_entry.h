@@ -11,9 +11,9 @@
 
 namespace quorvenex {
 
-// A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): reading the
-// keys of its [Desktop Entry] group, and writing keys into an entry's text. What an entry
-// starts is launching's (LaunchDesktopEntry); the batches' own entries are written with it.
+// A desktop entry file (.desktop, in the freedesktop.org Desktop Entry format): the keys of
+// its [Desktop Entry] group as read, and an entry's text with keys set. Both the batches' own
+// entries and the starting of entries that items name are built on it.
 class DesktopEntry {
  public:
   // A desktop entry read from a file, or why the file is none.
@@ -45,11 +45,10 @@ class DesktopEntry {
   static QByteArray WithValues(const QByteArray& text,
                                const QList<std::pair<QString, QString>>& values);
 
-  // `arguments` as an Exec value that LaunchDesktopEntry splits back into the same arguments: '%'
-  // written
-  // "%%"; an argument that is empty or holds a character the format reserves (white space,
-  // quotes, a backslash, > < ~ | & ; $ * ? # ( ) `) in "…", with '"', '`', '$' and '\'
-  // escaped by a backslash.
+  // `arguments` as an Exec value that LaunchDesktopEntry splits back into the same
+  // arguments: '%' written "%%"; an argument that is empty or holds a character the format
+  // reserves (white space, quotes, a backslash, > < ~ | & ; $ * ? # ( ) `) in "…", with '"',
+  // '`', '$' and '\' escaped by a backslash.
   static QString ExecValue(const QStringList& arguments);
 
   // The value of `key` in [Desktop Entry] with the escapes \s \n \t \r \\ undone (any other

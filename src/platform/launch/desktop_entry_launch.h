@@ -23,9 +23,10 @@ namespace quorvenex {
 // codes: %f %u one file, %F %U every file as an argument of its own (the first only inside
 // a longer argument), %i "--icon <Icon>" (nothing without an icon), %c the Name, %k
 // `entry_path`, %% a '%', the deprecated %d %D %n %N %v %m nothing (Icon and Name
-// translated, DesktopEntry::LocalizedValue). An argument that is only a code expanding to nothing,
-// or only deprecated codes, is left out. When Exec takes no files, the files are appended, so that
-// none is lost. An unclosed quote, an unknown field code, or no program left is a failure.
+// translated, DesktopEntry::LocalizedValue). An argument that is only a code expanding to
+// nothing, or only deprecated codes, is left out. When Exec takes no files, the files are
+// appended, so that none is lost. An unclosed quote, an unknown field code, or no program
+// left is a failure.
 //
 // One start, except that Exec with %f or %u given several files starts once per file, each
 // refused on its own when its file cannot be handed on.
