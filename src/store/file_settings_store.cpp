@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -18,9 +17,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "files/file_replacement.h"
+#include "files/posix_file_system.h"
 #include "l10n/translations.h"
 #include "store/ini_format.h"
-#include "store/posix_file_system.h"
 
 namespace quorvenex {
 namespace {
@@ -91,11 +91,13 @@ AclWriters ParseAcl(const QByteArray& acl) {
 // Temporary files are named <file>.tmp-<pid>-<base-36 number>.
 constexpr char kTemporaryInfix[] = ".tmp-";
 // Copies of a file that could not be read in full are named <file>.unreadable-<UTC time>,
-// with -2, -3, … appended when that name is taken.
+// with -2, -3, … appended when that name is taken (up to kNameAttempts).
 constexpr char kUnreadableInfix[] = ".unreadable-";
-// Bounds the names tried for a new file while they are taken: random ones for a temporary
-// file, numbered ones for a copy.
-constexpr int kNameAttempts = 100;
+
+// What a temporary file beside `file` is named before its random number.
+QByteArray TemporaryPrefix(const QByteArray& file) {
+  return file + kTemporaryInfix + QByteArray::number(::getpid()) + '-';
+}
 
 bool IsTemporaryOf(const QByteArray& name, const QByteArray& file_name) {
   const QByteArray prefix = file_name + kTemporaryInfix;
@@ -135,12 +137,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int get() const { return fd_; }
-  // Closes now and returns 0 or the errno of close.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fs_.Close(fd) == 0 ? 0 : errno;
-  }
 
  private:
   FileSystem& fs_;
@@ -455,19 +451,23 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
       return failure(ErrorText(error));
     }
   }
-  FileVersion written;
-  bool in_place = false;
-  const int error = ReplaceFile(target, ini_format::Write(app.view), written, in_place);
-  if (!in_place) return failure(ErrorText(error));
+  ReplaceOptions options;
+  options.temporary_prefix = TemporaryPrefix(target);
+  options.mode = kFileMode;
+  // The new file's version, so that the next reload knows the file as its own and does not
+  // read it again. Unknown, the file is read again.
+  options.stat_after = true;
+  const Replacement replaced = ReplaceFile(*fs_, target, ini_format::Write(app.view), options);
+  if (!replaced.in_place) return failure(ErrorText(replaced.error));
   // The new file is in place: its operations are done, whatever failed after the rename, and
   // are never applied again.
   app.staged.clear();
   app.changed = false;
-  app.version_known = written.exists;
-  app.version = written;
+  app.version_known = replaced.after.has_value();
+  app.version = replaced.after ? VersionOf(*replaced.after) : FileVersion{};
   app.read_in_full = true;
-  if (error != 0) {
-    CommitResult result = failure(ErrorText(error));
+  if (replaced.error != 0) {
+    CommitResult result = failure(ErrorText(replaced.error));
     result.stored = true;
     return result;
   }
@@ -510,36 +510,6 @@ int FileSettingsStore::CreateFolder(const QByteArray& path) {
   return 0;
 }
 
-int FileSettingsStore::WriteWhole(int fd, const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = fs_->Write(fd, data, static_cast<size_t>(left));
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    data += n;
-    left -= n;
-  }
-  return 0;
-}
-
-int FileSettingsStore::WriteTemporary(const QByteArray& file, const QByteArray& bytes,
-                                      QByteArray& temp_path) {
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path = file + kTemporaryInfix + QByteArray::number(::getpid()) + '-' +
-                QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    fd = fs_->Open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (fd < 0 && (errno != EEXIST || attempt >= kNameAttempts)) return errno;
-  }
-  Descriptor temp(*fs_, fd);
-  int error = WriteWhole(temp.get(), bytes);
-  if (error == 0 && fs_->Fsync(temp.get()) != 0) error = errno;
-  if (const int close_error = temp.Close(); error == 0) error = close_error;
-  if (error != 0) fs_->Unlink(temp_path);
-  return error;
-}
-
 int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArray& bytes) {
   const QByteArray prefix = NameOf(app.file_path) + kUnreadableInfix;
   // One copy for each distinct content, whichever process or commit made it.
@@ -557,7 +527,11 @@ int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArr
   }
   // Whole or not at all: written aside, then renamed to a name not taken yet.
   QByteArray temp_path;
-  if (const int error = WriteTemporary(app.file_path, bytes, temp_path); error != 0) return error;
+  if (const int error = WriteTemporary(*fs_, TemporaryPrefix(app.file_path), bytes, kFileMode,
+                                       std::nullopt, temp_path);
+      error != 0) {
+    return error;
+  }
   const QByteArray base =
       app.file_path + kUnreadableInfix +
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
@@ -571,31 +545,6 @@ int FileSettingsStore::KeepUnreadableCopy(const Application& app, const QByteArr
   }
   if (error != 0) fs_->Unlink(temp_path);
   return error;  // the folder is synced after the replacement that follows
-}
-
-int FileSettingsStore::ReplaceFile(const QByteArray& target, const QByteArray& bytes,
-                                   FileVersion& version, bool& in_place) {
-  in_place = false;
-  version = FileVersion{};
-  QByteArray temp_path;
-  if (const int error = WriteTemporary(target, bytes, temp_path); error != 0) return error;
-  if (fs_->Rename(temp_path, target) != 0) {
-    const int error = errno;
-    fs_->Unlink(temp_path);
-    return error;
-  }
-  in_place = true;
-  // Taken after the rename, which changes the file's times: so the next reload knows the
-  // file as its own and does not read it again. Unknown, the file is read again.
-  struct stat info {};
-  if (fs_->Stat(target, &info) != 0) return errno;
-  version = VersionOf(info);
-
-  // Makes the rename itself durable.
-  Descriptor folder(*fs_, fs_->Open(FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (folder.get() < 0) return errno;
-  if (fs_->Fsync(folder.get()) != 0) return errno;
-  return folder.Close();
 }
 
 QString FileSettingsStore::Problem(const struct stat& info, const QByteArray* acl, bool above) {

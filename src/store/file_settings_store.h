@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #include <time.h>
 
-#include "store/file_system.h"
+#include "files/file_system.h"
 #include "store/ini_document.h"
 #include "store/settings_store.h"
 
@@ -154,15 +154,7 @@ class FileSettingsStore : public SettingsStore {
   // The trust check of CheckTrust for the store written to `target`; with `read`, the file
   // checked is read into the view when it changed.
   std::optional<TrustIssue> Examine(Application& app, const QByteArray& target, bool read);
-  int WriteWhole(int fd, const QByteArray& bytes);
-  // Writes `bytes` to a new temporary file beside `file`, durably; `temp_path` names it.
-  int WriteTemporary(const QByteArray& file, const QByteArray& bytes, QByteArray& temp_path);
   int KeepUnreadableCopy(const Application& app, const QByteArray& bytes);
-  // Replaces `target` with `bytes` atomically and durably; `version` receives the new file's
-  // version (unset when unknown). `in_place` tells whether the rename happened, also when a
-  // later step failed.
-  int ReplaceFile(const QByteArray& target, const QByteArray& bytes, FileVersion& version,
-                  bool& in_place);
   FileVersion VersionOf(const struct stat& info) const;
 
   QString config_home_;

@@ -249,6 +249,14 @@ int MemoryFileSystem::Fstat(int fd, struct stat* info) {
   return 0;
 }
 
+int MemoryFileSystem::Fchmod(int fd, mode_t mode) {
+  const auto it = open_.find(fd);
+  if (it == open_.end()) return Fail(EBADF);
+  Node& node = *it->second.node;
+  node.mode = (node.mode & S_IFMT) | (mode & 07777);
+  return 0;
+}
+
 int MemoryFileSystem::Close(int fd) {
   const auto it = open_.find(fd);
   if (it == open_.end()) return Fail(EBADF);

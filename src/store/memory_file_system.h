@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "store/file_system.h"
+#include "files/file_system.h"
 
 namespace quorvenex {
 
@@ -50,6 +50,7 @@ class MemoryFileSystem : public FileSystem {
   ssize_t Write(int fd, const void* buffer, size_t size) override;
   int Fsync(int fd) override;
   int Fstat(int fd, struct stat* info) override;
+  int Fchmod(int fd, mode_t mode) override;
   int Close(int fd) override;
   int Stat(const QByteArray& path, struct stat* info) override;
   int Mkdir(const QByteArray& path, mode_t mode) override;

@@ -62,25 +62,25 @@ EditDlg::EditDlg(SettingsStore& store, DesktopServices& services,
 
 void EditDlg::CreateControls() {
   // The row picture: one item, a sheet with a start arrow; silver pixels are transparent.
-  image_list1_ = new ImageList(this);
-  image_list1_->setObjectName(QStringLiteral("ImageList1"));
-  image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch_item.xpm"));
+  row_pictures_ = new ImageList(this);
+  row_pictures_->setObjectName(QStringLiteral("ImageList1"));
+  row_pictures_->Add(QStringLiteral(":/quorvenex/icons/batch_item.xpm"));
 
-  label1_ = new QLabel(
+  instructions_ = new QLabel(
       tr("This dialog lets you edit the current batch.  Click OK when you are finished."), this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setWordWrap(true);
-  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label1_->setGeometry(TwipsRect(0, 0, 3435, 435));
+  instructions_->setObjectName(QStringLiteral("Label1"));
+  instructions_->setWordWrap(true);
+  instructions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  instructions_->setGeometry(TwipsRect(0, 0, 3435, 435));
 
-  list_view1_ = new ReportList(tr("Batch Item"), this);
-  list_view1_->setObjectName(QStringLiteral("ListView1"));
-  list_view1_->setGeometry(TwipsRect(0, 480, 3435, 3855));
-  list_view1_->header()->setStretchLastSection(false);
-  list_view1_->setColumnWidth(0, static_cast<int>(PxF(kColumnWidth)));
-  list_view1_->SetRowPicture(image_list1_->Picture(1));
-  item_editor_ = new FullTextDelegate(list_view1_);
-  list_view1_->setItemDelegate(item_editor_);
+  item_list_ = new ReportList(tr("Batch Item"), this);
+  item_list_->setObjectName(QStringLiteral("ListView1"));
+  item_list_->setGeometry(TwipsRect(0, 480, 3435, 3855));
+  item_list_->header()->setStretchLastSection(false);
+  item_list_->setColumnWidth(0, static_cast<int>(PxF(kColumnWidth)));
+  item_list_->SetRowPicture(row_pictures_->Picture(1));
+  item_editor_ = new FullTextDelegate(item_list_);
+  item_list_->setItemDelegate(item_editor_);
 
   cmd_ok_ = NewButton(this, "cmdOK", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&OK"), 60);
   cmd_cancel_ =
@@ -92,19 +92,18 @@ void EditDlg::CreateControls() {
   cmd_help_ = NewButton(this, "cmdHelp", QT_TRANSLATE_NOOP("quorvenex::EditDlg", "&Help"), 2880);
   cmd_ok_->setDefault(true);
 
-  QWidget::setTabOrder(list_view1_, cmd_ok_);
+  QWidget::setTabOrder(item_list_, cmd_ok_);
   QWidget::setTabOrder(cmd_ok_, cmd_cancel_);
   QWidget::setTabOrder(cmd_cancel_, cmd_add_);
   QWidget::setTabOrder(cmd_add_, cmd_edit_);
   QWidget::setTabOrder(cmd_edit_, cmd_remove_);
   QWidget::setTabOrder(cmd_remove_, cmd_help_);
-  list_view1_->setFocus();
+  item_list_->setFocus();
 
   // Every command, by click or access key, ends an edit still open first, as Enter would: a
   // click ends it by taking the focus, an access key does not.
   for (QPushButton* command : {cmd_ok_, cmd_cancel_, cmd_add_, cmd_edit_, cmd_remove_, cmd_help_}) {
-    connect(command, &QPushButton::clicked, this,
-            [this] { item_editor_->FinishEdit(list_view1_); });
+    connect(command, &QPushButton::clicked, this, [this] { item_editor_->FinishEdit(item_list_); });
   }
   connect(cmd_ok_, &QPushButton::clicked, this, &EditDlg::OkClick);
   connect(cmd_cancel_, &QPushButton::clicked, this, &EditDlg::reject);
@@ -112,10 +111,10 @@ void EditDlg::CreateControls() {
   connect(cmd_edit_, &QPushButton::clicked, this, &EditDlg::EditClick);
   connect(cmd_remove_, &QPushButton::clicked, this, &EditDlg::RemoveClick);
   connect(cmd_help_, &QPushButton::clicked, this, &EditDlg::HelpClick);
-  connect(list_view1_, &QTreeWidget::itemChanged, this, &EditDlg::ListView1ItemChanged);
+  connect(item_list_, &QTreeWidget::itemChanged, this, &EditDlg::ItemListRowChanged);
 }
 
-void EditDlg::FitLabel() { GrowLabelDownwards(label1_, list_view1_, Px(kControlGap)); }
+void EditDlg::FitLabel() { GrowLabelDownwards(instructions_, item_list_, Px(kControlGap)); }
 
 void EditDlg::CenterOnScreenAtLoad() { CenterWindowOnScreen(this, services_); }
 
@@ -124,13 +123,13 @@ void EditDlg::ProcessBatchFiles() {
   if (!name) return;
   store_.Reload();
   StoredList stored = batch_store::ReadBatchItems(store_, *name);
-  const qsizetype room = batch_store::kMaxCount - list_view1_->topLevelItemCount();
+  const qsizetype room = batch_store::kMaxCount - item_list_->topLevelItemCount();
   if (stored.rows.size() > room) stored.rows.resize(room);
   // Built first and added at once: one model update however long the batch is.
   QList<QTreeWidgetItem*> rows;
   rows.reserve(stored.rows.size());
-  for (const QString& item : stored.rows) rows.append(list_view1_->NewRow(item));
-  list_view1_->AppendRows(rows);
+  for (const QString& item : stored.rows) rows.append(item_list_->NewRow(item));
+  item_list_->AppendRows(rows);
   if (!loaded_batch_) {
     loaded_batch_ = name;
     items_ = ListEdits(std::move(stored));
@@ -141,7 +140,7 @@ void EditDlg::ProcessBatchFiles() {
 
 void EditDlg::OkClick() {
   // An in-place edit still open (OK by its accelerator) counts as typed.
-  item_editor_->FinishEdit(list_view1_);
+  item_editor_->FinishEdit(item_list_);
   // Read now, not at load: the name the batch has as the dialog closes.
   const std::optional<QString> name = selected_batch_ ? selected_batch_() : std::nullopt;
   if (name) {
@@ -149,7 +148,7 @@ void EditDlg::OkClick() {
       batch_store::SaveBatchItems(store_, *name, items_);
     } else {
       // Loaded from another section, or from none: the rows are written whole.
-      batch_store::SaveBatchItems(store_, *name, list_view1_->RowTexts());
+      batch_store::SaveBatchItems(store_, *name, item_list_->RowTexts());
     }
     CommitOrReport(store_, services_);
   }
@@ -157,15 +156,15 @@ void EditDlg::OkClick() {
 }
 
 void EditDlg::AddClick() {
-  if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) return;
+  if (item_list_->topLevelItemCount() >= batch_store::kMaxCount) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
-  list_view1_->AppendRow(list_view1_->NewRow(*path), ReportList::kSelectWhenFirst);
+  item_list_->AppendRow(item_list_->NewRow(*path), ReportList::kSelectWhenFirst);
   items_.Append(*path);
 }
 
 void EditDlg::EditClick() {
-  QTreeWidgetItem* row = list_view1_->SelectedRow();
+  QTreeWidgetItem* row = item_list_->SelectedRow();
   if (row == nullptr) return;
   const std::optional<QString> path = services_.ChooseFile(this);
   if (!path) return;
@@ -174,18 +173,18 @@ void EditDlg::EditClick() {
 
 void EditDlg::RemoveClick() {
   // With nothing selected there is nothing to ask about.
-  QTreeWidgetItem* row = list_view1_->SelectedRow();
+  QTreeWidgetItem* row = item_list_->SelectedRow();
   if (row == nullptr) return;
   const MessageAnswer answer =
       services_.ShowMessage(tr("Are you sure you want to remove this item?"),
                             MessageButtons::kYesNo, MessageIcon::kQuestion, tr("Remove Item"));
   if (answer == MessageAnswer::kNo) return;
-  items_.Remove(list_view1_->indexOfTopLevelItem(row));
-  list_view1_->RemoveRow(row);
+  items_.Remove(item_list_->indexOfTopLevelItem(row));
+  item_list_->RemoveRow(row);
 }
 
-void EditDlg::ListView1ItemChanged(QTreeWidgetItem* row) {
-  items_.Replace(list_view1_->indexOfTopLevelItem(row), row->text(0));
+void EditDlg::ItemListRowChanged(QTreeWidgetItem* row) {
+  items_.Replace(item_list_->indexOfTopLevelItem(row), row->text(0));
 }
 
 void EditDlg::HelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }

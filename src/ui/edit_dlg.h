@@ -40,8 +40,8 @@ class EditDlg : public QDialog {
 
  private:
   void CreateControls();
-  // Gives Label1 the height its wrapped text needs at the current font; the list below it
-  // gives up that room, so the client area keeps its size.
+  // Gives the instructions (Label1) the height their wrapped text needs at the current font;
+  // the list below gives up that room, so the client area keeps its size.
   void FitLabel();
   void CenterOnScreenAtLoad();
 
@@ -52,7 +52,7 @@ class EditDlg : public QDialog {
   void RemoveClick();
   void HelpClick();
   // A row's text changed, by Edit or in place.
-  void ListView1ItemChanged(QTreeWidgetItem* row);
+  void ItemListRowChanged(QTreeWidgetItem* row);
 
   SettingsStore& store_;
   DesktopServices& services_;
@@ -61,9 +61,9 @@ class EditDlg : public QDialog {
   std::optional<QString> loaded_batch_;
   ListEdits items_;
 
-  ImageList* image_list1_ = nullptr;
-  QLabel* label1_ = nullptr;
-  ReportList* list_view1_ = nullptr;
+  ImageList* row_pictures_ = nullptr;
+  QLabel* instructions_ = nullptr;
+  ReportList* item_list_ = nullptr;
   FullTextDelegate* item_editor_ = nullptr;  // the list's in-place editor
   QPushButton* cmd_ok_ = nullptr;
   QPushButton* cmd_cancel_ = nullptr;

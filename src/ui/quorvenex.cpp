@@ -63,23 +63,23 @@ void Quorvenex::BuildControls() {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(Px(6585), Px(4095));
 
-  image_list1_ = new ImageList(this);
-  image_list1_->setObjectName(QStringLiteral("ImageList1"));
-  image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
+  row_pictures_ = new ImageList(this);
+  row_pictures_->setObjectName(QStringLiteral("ImageList1"));
+  row_pictures_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
 
-  label1_ = new QLabel(tr(kInstructions), this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setWordWrap(true);
-  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label1_->setGeometry(TwipsRect(60, 60, 5235, 435));
+  instructions_ = new QLabel(tr(kInstructions), this);
+  instructions_->setObjectName(QStringLiteral("Label1"));
+  instructions_->setWordWrap(true);
+  instructions_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  instructions_->setGeometry(TwipsRect(60, 60, 5235, 435));
 
-  list_view1_ = new ReportList(tr("Batch Name"), this);
-  list_view1_->setObjectName(QStringLiteral("ListView1"));
-  list_view1_->setGeometry(TwipsRect(60, 540, 5235, 3495));
-  list_view1_->header()->setSectionsMovable(false);
-  list_view1_->SetRowPicture(image_list1_->Picture(1));
-  label_editor_ = new LabelEditDelegate(list_view1_);
-  label_editor_->Attach(list_view1_);
+  batch_list_ = new ReportList(tr("Batch Name"), this);
+  batch_list_->setObjectName(QStringLiteral("ListView1"));
+  batch_list_->setGeometry(TwipsRect(60, 540, 5235, 3495));
+  batch_list_->header()->setSectionsMovable(false);
+  batch_list_->SetRowPicture(row_pictures_->Picture(1));
+  label_editor_ = new LabelEditDelegate(batch_list_);
+  label_editor_->Attach(batch_list_);
 
   const auto button = [this](const char* name, const char* text, QRect geometry) {
     auto* b = new QPushButton(tr(text), this);
@@ -102,7 +102,7 @@ void Quorvenex::BuildControls() {
 
   FitTexts();
 
-  setTabOrder(list_view1_, cmd_close_);
+  setTabOrder(batch_list_, cmd_close_);
   setTabOrder(cmd_close_, cmd_run_);
   setTabOrder(cmd_run_, cmd_modify_);
   setTabOrder(cmd_modify_, cmd_new_);
@@ -115,7 +115,7 @@ void Quorvenex::BuildControls() {
   for (QPushButton* command :
        {cmd_close_, cmd_run_, cmd_modify_, cmd_new_, cmd_delete_, cmd_help_}) {
     connect(command, &QPushButton::clicked, this,
-            [this] { label_editor_->FinishEdit(list_view1_); });
+            [this] { label_editor_->FinishEdit(batch_list_); });
   }
   connect(cmd_close_, &QPushButton::clicked, this, &Quorvenex::CmdCloseClick);
   connect(cmd_run_, &QPushButton::clicked, this, &Quorvenex::CmdRunClick);
@@ -123,11 +123,11 @@ void Quorvenex::BuildControls() {
   connect(cmd_new_, &QPushButton::clicked, this, &Quorvenex::CmdNewClick);
   connect(cmd_delete_, &QPushButton::clicked, this, &Quorvenex::CmdDeleteClick);
   connect(cmd_help_, &QPushButton::clicked, this, &Quorvenex::CmdHelpClick);
-  connect(list_view1_, &QTreeWidget::itemDoubleClicked, this, &Quorvenex::ListView1DblClick);
+  connect(batch_list_, &QTreeWidget::itemDoubleClicked, this, &Quorvenex::BatchListDoubleClick);
   connect(label_editor_, &LabelEditDelegate::EditStarting, this,
-          &Quorvenex::ListView1BeforeLabelEdit);
+          &Quorvenex::BatchListBeforeLabelEdit);
   connect(label_editor_, &LabelEditDelegate::EditFinished, this,
-          &Quorvenex::ListView1AfterLabelEdit);
+          &Quorvenex::BatchListAfterLabelEdit);
 }
 
 void Quorvenex::FitTexts() {
@@ -143,14 +143,14 @@ void Quorvenex::FitTexts() {
     }
     setFixedSize(width() + wider, height());
   }
-  GrowLabelDownwards(label1_, list_view1_, Px(kControlGap));
+  GrowLabelDownwards(instructions_, batch_list_, Px(kControlGap));
   // The check box takes the room below Help first; what it still lacks, the window grows.
   const int missing = GrowUpwards(chk_minrun_, chk_minrun_->HeightForText(),
                                   cmd_help_->geometry().bottom() + 1 + Px(kControlGap));
   if (missing > 0) {
     chk_minrun_->resize(chk_minrun_->width(), chk_minrun_->height() + missing);
     // The list keeps its bottom level with the check box's, leaving no empty strip below it.
-    list_view1_->resize(list_view1_->width(), list_view1_->height() + missing);
+    batch_list_->resize(batch_list_->width(), batch_list_->height() + missing);
     setFixedSize(width(), height() + missing);
   }
 }
@@ -165,17 +165,17 @@ void Quorvenex::FormLoad() {
   const QStringList& names = startup_.batch_list.Base().rows;
   QList<QTreeWidgetItem*> rows;
   rows.reserve(names.size());
-  for (const QString& name : names) rows.append(list_view1_->NewRow(name));
-  list_view1_->AppendRows(rows);
+  for (const QString& name : names) rows.append(batch_list_->NewRow(name));
+  batch_list_->AppendRows(rows);
 
-  list_view1_->setFocus();
+  batch_list_->setFocus();
 }
 
 void Quorvenex::FormUnload() {
   if (unloaded_) return;
   unloaded_ = true;
   // A rename still open ends as Enter would end it, before the list is saved.
-  label_editor_->FinishEdit(list_view1_);
+  label_editor_->FinishEdit(batch_list_);
   ShutDown(store_, services_, startup_, chk_minrun_->isChecked());
 }
 
@@ -204,11 +204,11 @@ void Quorvenex::SaveCheckpoint() {
 void Quorvenex::UnloadWithoutDisplay() { FormUnload(); }
 
 std::optional<QString> Quorvenex::SelectedBatch() const {
-  if (const QTreeWidgetItem* item = list_view1_->SelectedRow()) return item->text(0);
+  if (const QTreeWidgetItem* item = batch_list_->SelectedRow()) return item->text(0);
   return std::nullopt;
 }
 
-QStringList Quorvenex::BatchNames() const { return list_view1_->RowTexts(); }
+QStringList Quorvenex::BatchNames() const { return batch_list_->RowTexts(); }
 
 void Quorvenex::CmdCloseClick() { close(); }
 
@@ -219,12 +219,12 @@ void Quorvenex::CmdRunClick() {
   RunBatch(store_, services_, *name);
 }
 
-void Quorvenex::ListView1DblClick() {
+void Quorvenex::BatchListDoubleClick() {
   if (const std::optional<QString> name = SelectedBatch()) RunBatch(store_, services_, *name);
 }
 
 void Quorvenex::CmdModifyClick() {
-  if (!list_view1_->SelectedRow()) return;
+  if (!batch_list_->SelectedRow()) return;
   EditDlg dlg(
       store_, services_, [this] { return SelectedBatch(); }, this);
   dlg.exec();
@@ -232,42 +232,42 @@ void Quorvenex::CmdModifyClick() {
 
 void Quorvenex::CmdNewClick() {
   // A longer list would lose its last rows: stored counts stop at kMaxCount.
-  if (list_view1_->topLevelItemCount() >= batch_store::kMaxCount) {
+  if (batch_list_->topLevelItemCount() >= batch_store::kMaxCount) {
     services_.ShowMessage(tr(kListFullNotice).arg(batch_store::kMaxCount), MessageButtons::kOk,
                           MessageIcon::kNone, QString());
     return;
   }
   const QString name = QString::fromLatin1(batch_store::kUntitledBatch);
-  list_view1_->AppendRow(list_view1_->NewRow(name), ReportList::kLeaveUnselected);
+  batch_list_->AppendRow(batch_list_->NewRow(name), ReportList::kLeaveUnselected);
   startup_.batch_list.Append(name);
 }
 
 void Quorvenex::CmdDeleteClick() {
   // The question is about the row the user sees.
-  if (QTreeWidgetItem* selected = list_view1_->SelectedRow()) {
-    list_view1_->scrollToItem(selected);
+  if (QTreeWidgetItem* selected = batch_list_->SelectedRow()) {
+    batch_list_->scrollToItem(selected);
   }
   const MessageAnswer answer = services_.ShowMessage(tr(kDeleteQuestion), MessageButtons::kYesNo,
                                                      MessageIcon::kQuestion, tr(kDeleteTitle));
   if (answer == MessageAnswer::kNo) return;
-  QTreeWidgetItem* item = list_view1_->SelectedRow();
+  QTreeWidgetItem* item = batch_list_->SelectedRow();
   if (!item) return;
   // A batch never edited has no section; that is no failure here. A removed section is made
   // durable at once, the list of names only at shutdown.
   if (batch_store::DeleteBatch(store_, item->text(0))) CommitOrReport(store_, services_);
   RemoveBatchEntries(services_, BatchNames(), item->text(0));
-  startup_.batch_list.Remove(list_view1_->indexOfTopLevelItem(item));
-  list_view1_->RemoveRow(item);
+  startup_.batch_list.Remove(batch_list_->indexOfTopLevelItem(item));
+  batch_list_->RemoveRow(item);
 }
 
 void Quorvenex::CmdHelpClick() { OpenHelpOrReport(services_, HelpFilePath(services_)); }
 
-void Quorvenex::ListView1BeforeLabelEdit() {
+void Quorvenex::BatchListBeforeLabelEdit() {
   // Enter ends the edit instead of running the batch.
   cmd_run_->setDefault(false);
 }
 
-void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
+void Quorvenex::BatchListAfterLabelEdit(const QPersistentModelIndex& index,
                                         const std::optional<QString>& new_text) {
   if (new_text && new_text->toUpper() == QLatin1String("PROGRAM")) {
     // The name of the settings section; the row keeps its text.
@@ -279,7 +279,7 @@ void Quorvenex::ListView1AfterLabelEdit(const QPersistentModelIndex& index,
   cmd_run_->setDefault(true);
   if (new_text && index.isValid()) {
     RenameBatchEntries(services_, BatchNames(), index.data().toString(), *new_text);
-    list_view1_->model()->setData(index, *new_text, Qt::EditRole);
+    batch_list_->model()->setData(index, *new_text, Qt::EditRole);
     startup_.batch_list.Replace(index.row(), *new_text);
   }
 }

@@ -77,9 +77,9 @@ class Quorvenex : public QDialog {
   void CmdNewClick();
   void CmdDeleteClick();
   void CmdHelpClick();
-  void ListView1DblClick();
-  void ListView1BeforeLabelEdit();
-  void ListView1AfterLabelEdit(const QPersistentModelIndex& index,
+  void BatchListDoubleClick();
+  void BatchListBeforeLabelEdit();
+  void BatchListAfterLabelEdit(const QPersistentModelIndex& index,
                                const std::optional<QString>& new_text);
 
   SettingsStore& store_;
@@ -88,8 +88,8 @@ class Quorvenex : public QDialog {
   StartupState startup_;
   bool unloaded_ = false;
 
-  QLabel* label1_ = nullptr;
-  ReportList* list_view1_ = nullptr;
+  QLabel* instructions_ = nullptr;
+  ReportList* batch_list_ = nullptr;
   QPushButton* cmd_close_ = nullptr;
   QPushButton* cmd_run_ = nullptr;
   QPushButton* cmd_modify_ = nullptr;
@@ -97,7 +97,7 @@ class Quorvenex : public QDialog {
   QPushButton* cmd_delete_ = nullptr;
   QPushButton* cmd_help_ = nullptr;
   WrappingCheckBox* chk_minrun_ = nullptr;
-  ImageList* image_list1_ = nullptr;
+  ImageList* row_pictures_ = nullptr;
   LabelEditDelegate* label_editor_ = nullptr;
 };
 

@@ -32,9 +32,9 @@
 #include <unistd.h>
 
 #include "fake_desktop_services.h"
+#include "files/posix_file_system.h"
 #include "platform/user_folders.h"
 #include "store/file_settings_store.h"
-#include "store/posix_file_system.h"
 #include "ui/edit_dlg.h"
 #include "ui/quorvenex.h"
 #include "window_test_support.h"

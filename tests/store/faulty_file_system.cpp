@@ -58,6 +58,11 @@ int FaultyFileSystem::Fstat(int fd, struct stat* info) {
   return PosixFileSystem::Fstat(fd, info);
 }
 
+int FaultyFileSystem::Fchmod(int fd, mode_t mode) {
+  if (Injected(Call::kFchmod, fd)) return -1;
+  return PosixFileSystem::Fchmod(fd, mode);
+}
+
 int FaultyFileSystem::Close(int fd) {
   const QByteArray path = paths_.take(fd);
   // The descriptor is released even when close reports an error.

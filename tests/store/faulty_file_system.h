@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "store/posix_file_system.h"
+#include "files/posix_file_system.h"
 
 namespace quorvenex::testing {
 
@@ -21,6 +21,7 @@ class FaultyFileSystem : public PosixFileSystem {
     kWrite,
     kFsync,
     kFstat,
+    kFchmod,
     kClose,
     kStat,
     kMkdir,
@@ -48,6 +49,7 @@ class FaultyFileSystem : public PosixFileSystem {
   ssize_t Write(int fd, const void* buffer, size_t size) override;
   int Fsync(int fd) override;
   int Fstat(int fd, struct stat* info) override;
+  int Fchmod(int fd, mode_t mode) override;
   int Close(int fd) override;
   int Stat(const QByteArray& path, struct stat* info) override;
   int Mkdir(const QByteArray& path, mode_t mode) override;

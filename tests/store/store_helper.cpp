@@ -30,9 +30,9 @@
 
 #include <unistd.h>
 
+#include "files/posix_file_system.h"
 #include "store/batch_store.h"
 #include "store/file_settings_store.h"
-#include "store/posix_file_system.h"
 
 namespace {
 

@@ -11,9 +11,9 @@ namespace quorvenex {
 // Symbolic links followed in one path before giving up with ELOOP, as Linux does.
 inline constexpr int kMaxLinks = 40;
 
-// The system calls the settings store makes, one method per call, so that tests can make any
-// of them fail or run the store on files held in memory. Every method behaves as the POSIX
-// call of the same name: on failure it returns -1 and sets errno. Paths are in the local
+// The system calls that the settings store and ReplaceFile make, one method per call, so that
+// tests can make any of them fail or run the store on files held in memory. Every method behaves as
+// the POSIX call of the same name: on failure it returns -1 and sets errno. Paths are in the local
 // file-name encoding.
 class FileSystem {
  public:
@@ -29,6 +29,8 @@ class FileSystem {
   virtual int Fsync(int fd) = 0;
   // fstat(2).
   virtual int Fstat(int fd, struct stat* info) = 0;
+  // fchmod(2).
+  virtual int Fchmod(int fd, mode_t mode) = 0;
   // close(2). The descriptor is released even when this reports an error.
   virtual int Close(int fd) = 0;
   // stat(2).

@@ -1,4 +1,4 @@
-#include "store/posix_file_system.h"
+#include "files/posix_file_system.h"
 
 #include <cerrno>
 #include <vector>
@@ -58,6 +58,10 @@ int PosixFileSystem::Fsync(int fd) {
 }
 
 int PosixFileSystem::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+
+int PosixFileSystem::Fchmod(int fd, mode_t mode) {
+  return RetryOnSignal([&] { return ::fchmod(fd, mode); });
+}
 
 // Not retried: on Linux the descriptor is gone after an interrupted close.
 int PosixFileSystem::Close(int fd) { return ::close(fd); }
