@@ -26,6 +26,9 @@
 #include "ui/widgets/window_geometry.h"
 #include "ui/widgets/wrapping_check_box.h"
 
+// The row picture, built in: read as an XPM array it needs no image format plug-in.
+#include "ui/icons/batch.xpm"
+
 namespace quorvenex {
 
 namespace {
@@ -65,7 +68,7 @@ void Quorvenex::BuildControls() {
 
   image_list1_ = new ImageList(this);
   image_list1_->setObjectName(QStringLiteral("ImageList1"));
-  image_list1_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
+  image_list1_->Add(QImage(batch_xpm));
 
   label1_ = new QLabel(tr(kInstructions), this);
   label1_->setObjectName(QStringLiteral("Label1"));
