@@ -421,12 +421,15 @@ void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizet
     const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
     entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
   }
-  const uint32_t hash =
-      key.kind() == kPlain && key.ascii()
-          ? HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size())
-          : KeyOf(key).hash();
-  entries.push_back(StoredEntry{key, value, hash});
+  entries.push_back(StoredEntry{key, value, 0});  // hashed when the section is indexed
   stored.indexed = false;
+}
+
+uint32_t IniDocument::HashOf(const Text& key) const {
+  if (key.kind() == kPlain && key.ascii()) {
+    return HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size());
+  }
+  return KeyOf(key).hash();
 }
 
 void IniDocument::Index(const StoredSection& section) const {
@@ -434,6 +437,7 @@ void IniDocument::Index(const StoredSection& section) const {
   section.indexed = true;
   section.table = {};
   std::vector<StoredEntry>& entries = section.entries;
+  for (StoredEntry& entry : entries) entry.hash = HashOf(entry.key);
   const size_t count = entries.size();
   if (count < 2) return;
   // A key read more than once is rare. One bit per hash value, about sixteen bits a key, finds
@@ -568,10 +572,55 @@ std::optional<QString> IniDocument::Find(QStringView section, QStringView key) c
 
 bool IniDocument::HasSection(QStringView section) const { return FindSection(Key(section)) >= 0; }
 
+bool IniDocument::CouldBeNumbered(const Text& key, QLatin1StringView word) const {
+  // Another ASCII spelling can only differ in case; any other text is not looked into.
+  if (key.kind() != kPlain || !key.ascii()) return true;
+  const auto size = static_cast<qsizetype>(key.size());
+  if (size <= word.size()) return false;
+  const char* bytes = bytes_.constData() + key.at;
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    if (Fold(static_cast<uchar>(bytes[i])) != Fold(static_cast<uchar>(word.data()[i])))
+      return false;
+  }
+  return std::all_of(bytes + word.size(), bytes + size,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IniDocument::ReadAsWritten(const StoredSection& section, QLatin1StringView word, int count,
+                                const NumberedVisitor& each) const {
+  if (section.indexed) return false;
+  const std::vector<StoredEntry>& entries = section.entries;
+  NumberedKeys keys(word, 1);
+  const auto as_written = [&](const Text& key) {
+    return key.kind() == kPlain && key.size() == static_cast<uint32_t>(keys.size()) &&
+           SameBytes(reinterpret_cast<const uchar*>(bytes_.constData() + key.at),
+                     reinterpret_cast<const uchar*>(keys.data()), keys.size());
+  };
+  // The run word + 1, word + 2, ... as the writer writes it: distinct keys, none read twice.
+  size_t first = 0;
+  while (first < entries.size() && !as_written(entries[first].key)) ++first;
+  size_t end = first;
+  for (; end < entries.size() && as_written(entries[end].key); ++end) keys.Next();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if ((i < first || i >= end) && CouldBeNumbered(entries[i].key, word)) return false;
+  }
+  QString scratch;
+  const size_t run = end - first;
+  for (int n = 1; n <= count; ++n) {
+    if (static_cast<size_t>(n) <= run) {
+      each(n, View(entries[first + static_cast<size_t>(n) - 1].value, scratch));
+    } else {
+      each(n, std::nullopt);
+    }
+  }
+  return true;
+}
+
 void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int count,
                                const NumberedVisitor& each) const {
   const qsizetype s = FindSection(Key(section));
   const StoredSection* stored = s >= 0 ? &sections_[static_cast<size_t>(s)] : nullptr;
+  if (stored && ReadAsWritten(*stored, word, count, each)) return;
   if (stored) Index(*stored);
   NumberedKeys keys(word, 1);
   QString scratch;
