@@ -15,6 +15,10 @@ namespace {
 // these first entries are searched in order.
 constexpr size_t kSmallSection = 8;
 
+// Lookups of a key in a section nothing has indexed that go through its entries before it is
+// indexed.
+constexpr uint8_t kScansBeforeIndex = 4;
+
 // The one case fold of names and keys; ASCII, nearly every character, without a table.
 // LowerAscii below is the same fold of eight ASCII bytes at once.
 char32_t Fold(char32_t c) {
@@ -565,7 +569,25 @@ std::optional<QString> IniDocument::Find(QStringView section, QStringView key) c
   const qsizetype s = FindSection(Key(section));
   if (s < 0) return std::nullopt;
   const StoredSection& stored = sections_[static_cast<size_t>(s)];
-  const qsizetype e = FindEntry(stored, Key(key));
+  const Key wanted(key);
+  // The first few lookups in a section nothing has indexed go through its entries, the last
+  // one of the key winning: cheaper than an index, which a section then read in order
+  // (ReadNumbered, after its count) never needs.
+  if (!stored.indexed && stored.scans < kScansBeforeIndex) {
+    ++stored.scans;
+    const StoredEntry* last = nullptr;
+    for (const StoredEntry& entry : stored.entries) {
+      // ASCII folds to ASCII of the same length.
+      if (wanted.ascii() && entry.key.kind() == kPlain && entry.key.ascii() &&
+          entry.key.size() != static_cast<uint32_t>(key.size())) {
+        continue;
+      }
+      if (Matches(wanted, entry.key)) last = &entry;
+    }
+    if (!last) return std::nullopt;
+    return Decode(last->value);
+  }
+  const qsizetype e = FindEntry(stored, wanted);
   if (e < 0) return std::nullopt;
   return Decode(stored.entries[static_cast<size_t>(e)].value);
 }

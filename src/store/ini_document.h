@@ -111,6 +111,7 @@ class IniDocument {
     // more than once not yet merged. A section is indexed when it is first looked at, so
     // that a read costs only the sections it uses.
     mutable bool indexed = true;
+    mutable uint8_t scans = 0;  // lookups that went through `entries` while not indexed
     mutable std::vector<StoredEntry> entries;
     // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
     // up past the first few entries, which are searched in order; empty until then.

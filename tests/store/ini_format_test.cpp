@@ -147,6 +147,7 @@ class IniFormatTest : public QObject {
     QFETCH(QString, values);
 
     const IniDocument document = ini_format::Parse("[S]\nNumItems=3\n" + lines).document;
+    QCOMPARE(document.Find(u"S", u"numitems"), QStringLiteral("3"));  // the count first, as read
     QStringList read;
     document.ReadNumbered(u"s", QLatin1StringView("Item"), count,
                           [&](int, std::optional<QAnyStringView> value) {
