@@ -425,7 +425,7 @@ void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizet
     const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
     entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
   }
-  entries.push_back(StoredEntry{key, value, 0});  // hashed when the section is indexed
+  entries.push_back(StoredEntry{key, value});
   stored.indexed = false;
 }
 
@@ -441,8 +441,10 @@ void IniDocument::Index(const StoredSection& section) const {
   section.indexed = true;
   section.table = {};
   std::vector<StoredEntry>& entries = section.entries;
-  for (StoredEntry& entry : entries) entry.hash = HashOf(entry.key);
+  std::vector<uint32_t>& hashes = section.hashes;
   const size_t count = entries.size();
+  hashes.resize(count);
+  for (size_t i = 0; i < count; ++i) hashes[i] = HashOf(entries[i].key);
   if (count < 2) return;
   // A key read more than once is rare. One bit per hash value, about sixteen bits a key, finds
   // the entries whose hash may have come before; only those are compared, so that a large
@@ -455,8 +457,8 @@ void IniDocument::Index(const StoredSection& section) const {
     return (set[b / 64] >> (b % 64) & 1) != 0;
   };
   bool any = false;
-  for (const StoredEntry& entry : entries) {
-    const size_t b = bit(entry.hash);
+  for (const uint32_t hash : hashes) {
+    const size_t b = bit(hash);
     std::vector<uint64_t>& set = has(seen, b) ? twice : seen;
     any = any || &set == &twice;
     set[b / 64] |= uint64_t{1} << (b % 64);
@@ -466,18 +468,20 @@ void IniDocument::Index(const StoredSection& section) const {
   // them. A key read before keeps its place and spelling and takes the later value.
   std::vector<uint32_t> group;
   for (size_t i = 0; i < count; ++i) {
-    if (has(twice, bit(entries[i].hash))) group.push_back(static_cast<uint32_t>(i));
+    if (has(twice, bit(hashes[i]))) group.push_back(static_cast<uint32_t>(i));
   }
   std::vector<uint32_t> table(TableSize(group.size()), 0);  // entries' index + 1
   std::vector<uint32_t> dropped;
   const size_t mask = table.size() - 1;
   for (const uint32_t i : group) {
     const StoredEntry& entry = entries[i];
-    size_t slot = entry.hash & mask;
+    size_t slot = hashes[i] & mask;
     StoredEntry* earlier = nullptr;
     for (; table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
-      StoredEntry& other = entries[table[slot] - 1];
-      if (other.hash == entry.hash && Matches(KeyOf(entry.key), other.key)) earlier = &other;
+      const uint32_t other = table[slot] - 1;
+      if (hashes[other] == hashes[i] && Matches(KeyOf(entry.key), entries[other].key)) {
+        earlier = &entries[other];
+      }
     }
     if (earlier) {
       earlier->value = entry.value;
@@ -494,15 +498,17 @@ void IniDocument::Index(const StoredSection& section) const {
       ++next_dropped;
       continue;
     }
+    hashes[kept] = hashes[i];
     entries[kept++] = entries[i];
   }
   entries.resize(kept);
+  hashes.resize(kept);
 }
 
 void IniDocument::BuildTable(const StoredSection& section) const {
   section.table.assign(TableSize(section.entries.size()), 0);
   for (size_t i = 0; i < section.entries.size(); ++i) {
-    Insert(section.table, section.entries[i].hash, i);
+    Insert(section.table, section.hashes[i], i);
   }
 }
 
@@ -525,28 +531,31 @@ qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) c
   // writer puts first, so that a section read in order (ReadNumbered) needs no table.
   const size_t first = std::min(section.entries.size(), kSmallSection);
   for (size_t i = 0; i < first; ++i) {
-    const StoredEntry& entry = section.entries[i];
-    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
+    if (section.hashes[i] == key.hash() && Matches(key, section.entries[i].key)) {
+      return static_cast<qsizetype>(i);
+    }
   }
   if (section.entries.size() <= kSmallSection) return -1;
   if (section.table.empty()) BuildTable(section);
   const size_t mask = section.table.size() - 1;
   for (size_t slot = key.hash() & mask; section.table[slot] != 0; slot = (slot + 1) & mask) {
     const size_t index = section.table[slot] - 1;
-    const StoredEntry& entry = section.entries[index];
-    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(index);
+    if (section.hashes[index] == key.hash() && Matches(key, section.entries[index].key)) {
+      return static_cast<qsizetype>(index);
+    }
   }
   return -1;
 }
 
-void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry) {
+void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry, uint32_t hash) {
   section.entries.push_back(entry);
+  section.hashes.push_back(hash);
   const size_t count = section.entries.size();
   if (section.table.empty()) return;  // built when first needed
   if (count * 2 > section.table.size()) {
     BuildTable(section);
   } else {
-    Insert(section.table, entry.hash, count - 1);
+    Insert(section.table, hash, count - 1);
   }
 }
 
@@ -686,8 +695,7 @@ bool IniDocument::Set(QStringView section, const Key& key, QStringView spelling,
   StoredEntry entry;
   entry.key = Own(spelling.toString());
   entry.value = Own(value);
-  entry.hash = key.hash();
-  AppendEntry(stored, entry);
+  AppendEntry(stored, entry, key.hash());
   return true;
 }
 
@@ -709,6 +717,7 @@ bool IniDocument::RemoveSection(QStringView section) {
   stored.removed = true;
   stored.indexed = true;
   stored.entries = {};
+  stored.hashes = {};
   stored.table = {};
   // Sections go one user operation at a time, so rebuilding the table is cheap enough.
   RebuildSectionTable();

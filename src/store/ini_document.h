@@ -101,7 +101,6 @@ class IniDocument {
   struct StoredEntry {
     Text key;
     Text value;
-    uint32_t hash;  // of the key, once the section is indexed
   };
   struct StoredSection {
     Text name;
@@ -113,6 +112,8 @@ class IniDocument {
     mutable bool indexed = true;
     mutable uint8_t scans = 0;  // lookups that went through `entries` while not indexed
     mutable std::vector<StoredEntry> entries;
+    // The hashes of the keys of `entries`, once indexed; empty until then.
+    mutable std::vector<uint32_t> hashes;
     // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
     // up past the first few entries, which are searched in order; empty until then.
     mutable std::vector<uint32_t> table;
@@ -140,8 +141,8 @@ class IniDocument {
   // The position of the section, appended without entries when new.
   qsizetype SectionFor(const Key& name, QStringView spelling);
   qsizetype AppendSection(Text name, uint32_t hash);
-  // Adds an entry known to be new.
-  void AppendEntry(StoredSection& section, StoredEntry entry);
+  // Adds an entry known to be new to an indexed section; `hash` is its key's.
+  void AppendEntry(StoredSection& section, StoredEntry entry, uint32_t hash);
   bool Set(QStringView section, const Key& key, QStringView spelling, const QString& value);
   void RebuildSectionTable();
 
