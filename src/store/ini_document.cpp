@@ -585,10 +585,12 @@ std::optional<QString> IniDocument::Find(QStringView section, QStringView key) c
   if (!stored.indexed && stored.scans < kScansBeforeIndex) {
     ++stored.scans;
     const StoredEntry* last = nullptr;
+    const char32_t first = key.isEmpty() ? 0 : Fold(key.front().unicode());
     for (const StoredEntry& entry : stored.entries) {
-      // ASCII folds to ASCII of the same length.
+      // ASCII folds to ASCII of the same length, byte by byte.
       if (wanted.ascii() && entry.key.kind() == kPlain && entry.key.ascii() &&
-          entry.key.size() != static_cast<uint32_t>(key.size())) {
+          (entry.key.size() != static_cast<uint32_t>(key.size()) ||
+           (!key.isEmpty() && Fold(static_cast<uchar>(bytes_[entry.key.at])) != first))) {
         continue;
       }
       if (Matches(wanted, entry.key)) last = &entry;
