@@ -414,19 +414,16 @@ qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
   return static_cast<qsizetype>(count - 1);
 }
 
-void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left) {
-  const StoredSection& stored = sections_[static_cast<size_t>(section)];
-  std::vector<StoredEntry>& entries = stored.entries;
-  if (entries.size() == entries.capacity() && entries.size() >= 64) {
-    // As many more as the bytes left hold lines as long as this section's so far (values lie
-    // in the file's bytes, in order), and at least half as many again.
-    const size_t span = value.at - entries.front().value.at;
-    const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
-    const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
-    entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
-  }
-  entries.push_back(StoredEntry{key, value});
-  stored.indexed = false;
+void IniDocument::GrowParsed(const StoredSection& section, const Text& value,
+                             qsizetype bytes_left) const {
+  std::vector<StoredEntry>& entries = section.entries;
+  if (entries.size() < 64) return;  // grown step by step
+  // As many more as the bytes left hold lines as long as this section's so far (values lie in
+  // the file's bytes, in order), and at least half as many again.
+  const size_t span = value.at - entries.front().value.at;
+  const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
+  const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
+  entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
 }
 
 uint32_t IniDocument::HashOf(const Text& key) const {

@@ -153,6 +153,8 @@ class IniDocument {
   // parse, bounds how many more may come: a section that grows large reserves room for about
   // as many as its lines so far make likely, rather than grow step by step, copying.
   void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
+  // For AddParsedEntry: room for more entries in a section that is full.
+  void GrowParsed(const StoredSection& section, const Text& value, qsizetype bytes_left) const;
   // The hash of a key of an entry.
   uint32_t HashOf(const Text& key) const;
   // Whether `key` may be `word` + n in some spelling; false only when it cannot be.
@@ -182,6 +184,14 @@ inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kin
   t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
            (uint32_t{kind} << Text::kKindShift);
   return t;
+}
+
+inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value,
+                                        qsizetype bytes_left) {
+  const StoredSection& stored = sections_[static_cast<size_t>(section)];
+  if (stored.entries.size() == stored.entries.capacity()) GrowParsed(stored, value, bytes_left);
+  stored.entries.push_back(StoredEntry{key, value});
+  stored.indexed = false;
 }
 
 }  // namespace quorvenex
