@@ -20,6 +20,7 @@
 #include "files/file_replacement.h"
 #include "files/posix_file_system.h"
 #include "l10n/translations.h"
+#include "store/fresh_pages.h"
 #include "store/ini_format.h"
 
 namespace quorvenex {
@@ -302,6 +303,7 @@ int FileSettingsStore::ReadOpen(int fd, const struct stat& info, QByteArray& byt
   // Read straight into place; a file that grows meanwhile is read to its new end.
   qsizetype filled = 0;
   bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+  PrefaultPages(bytes.data(), static_cast<size_t>(bytes.size()));
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 65536);
     const ssize_t n =

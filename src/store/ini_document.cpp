@@ -15,6 +15,10 @@ namespace {
 // these first entries are searched in order.
 constexpr size_t kSmallSection = 8;
 
+// Lookups of a key in a section nothing has indexed that go through its entries before it is
+// indexed.
+constexpr uint8_t kScansBeforeIndex = 4;
+
 // The one case fold of names and keys; ASCII, nearly every character, without a table.
 // LowerAscii below is the same fold of eight ASCII bytes at once.
 char32_t Fold(char32_t c) {
@@ -410,23 +414,23 @@ qsizetype IniDocument::AppendSection(Text name, uint32_t hash) {
   return static_cast<qsizetype>(count - 1);
 }
 
-void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left) {
-  const StoredSection& stored = sections_[static_cast<size_t>(section)];
-  std::vector<StoredEntry>& entries = stored.entries;
-  if (entries.size() == entries.capacity() && entries.size() >= 64) {
-    // As many more as the bytes left hold lines as long as this section's so far (values lie
-    // in the file's bytes, in order), and at least half as many again.
-    const size_t span = value.at - entries.front().value.at;
-    const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
-    const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
-    entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
+void IniDocument::GrowParsed(const StoredSection& section, const Text& value,
+                             qsizetype bytes_left) const {
+  std::vector<StoredEntry>& entries = section.entries;
+  if (entries.size() < 64) return;  // grown step by step
+  // As many more as the bytes left hold lines as long as this section's so far (values lie in
+  // the file's bytes, in order), and at least half as many again.
+  const size_t span = value.at - entries.front().value.at;
+  const size_t line = std::max<size_t>(3, span / (entries.size() - 1));
+  const size_t likely = static_cast<size_t>(bytes_left) / line + 1;
+  entries.reserve(entries.size() + std::max(likely, entries.size() / 2));
+}
+
+uint32_t IniDocument::HashOf(const Text& key) const {
+  if (key.kind() == kPlain && key.ascii()) {
+    return HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size());
   }
-  const uint32_t hash =
-      key.kind() == kPlain && key.ascii()
-          ? HashAscii(reinterpret_cast<const uchar*>(bytes_.constData() + key.at), key.size())
-          : KeyOf(key).hash();
-  entries.push_back(StoredEntry{key, value, hash});
-  stored.indexed = false;
+  return KeyOf(key).hash();
 }
 
 void IniDocument::Index(const StoredSection& section) const {
@@ -434,7 +438,10 @@ void IniDocument::Index(const StoredSection& section) const {
   section.indexed = true;
   section.table = {};
   std::vector<StoredEntry>& entries = section.entries;
+  std::vector<uint32_t>& hashes = section.hashes;
   const size_t count = entries.size();
+  hashes.resize(count);
+  for (size_t i = 0; i < count; ++i) hashes[i] = HashOf(entries[i].key);
   if (count < 2) return;
   // A key read more than once is rare. One bit per hash value, about sixteen bits a key, finds
   // the entries whose hash may have come before; only those are compared, so that a large
@@ -447,8 +454,8 @@ void IniDocument::Index(const StoredSection& section) const {
     return (set[b / 64] >> (b % 64) & 1) != 0;
   };
   bool any = false;
-  for (const StoredEntry& entry : entries) {
-    const size_t b = bit(entry.hash);
+  for (const uint32_t hash : hashes) {
+    const size_t b = bit(hash);
     std::vector<uint64_t>& set = has(seen, b) ? twice : seen;
     any = any || &set == &twice;
     set[b / 64] |= uint64_t{1} << (b % 64);
@@ -458,18 +465,20 @@ void IniDocument::Index(const StoredSection& section) const {
   // them. A key read before keeps its place and spelling and takes the later value.
   std::vector<uint32_t> group;
   for (size_t i = 0; i < count; ++i) {
-    if (has(twice, bit(entries[i].hash))) group.push_back(static_cast<uint32_t>(i));
+    if (has(twice, bit(hashes[i]))) group.push_back(static_cast<uint32_t>(i));
   }
   std::vector<uint32_t> table(TableSize(group.size()), 0);  // entries' index + 1
   std::vector<uint32_t> dropped;
   const size_t mask = table.size() - 1;
   for (const uint32_t i : group) {
     const StoredEntry& entry = entries[i];
-    size_t slot = entry.hash & mask;
+    size_t slot = hashes[i] & mask;
     StoredEntry* earlier = nullptr;
     for (; table[slot] != 0 && !earlier; slot = (slot + 1) & mask) {
-      StoredEntry& other = entries[table[slot] - 1];
-      if (other.hash == entry.hash && Matches(KeyOf(entry.key), other.key)) earlier = &other;
+      const uint32_t other = table[slot] - 1;
+      if (hashes[other] == hashes[i] && Matches(KeyOf(entry.key), entries[other].key)) {
+        earlier = &entries[other];
+      }
     }
     if (earlier) {
       earlier->value = entry.value;
@@ -486,15 +495,17 @@ void IniDocument::Index(const StoredSection& section) const {
       ++next_dropped;
       continue;
     }
+    hashes[kept] = hashes[i];
     entries[kept++] = entries[i];
   }
   entries.resize(kept);
+  hashes.resize(kept);
 }
 
 void IniDocument::BuildTable(const StoredSection& section) const {
   section.table.assign(TableSize(section.entries.size()), 0);
   for (size_t i = 0; i < section.entries.size(); ++i) {
-    Insert(section.table, section.entries[i].hash, i);
+    Insert(section.table, section.hashes[i], i);
   }
 }
 
@@ -517,28 +528,31 @@ qsizetype IniDocument::FindEntry(const StoredSection& section, const Key& key) c
   // writer puts first, so that a section read in order (ReadNumbered) needs no table.
   const size_t first = std::min(section.entries.size(), kSmallSection);
   for (size_t i = 0; i < first; ++i) {
-    const StoredEntry& entry = section.entries[i];
-    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(i);
+    if (section.hashes[i] == key.hash() && Matches(key, section.entries[i].key)) {
+      return static_cast<qsizetype>(i);
+    }
   }
   if (section.entries.size() <= kSmallSection) return -1;
   if (section.table.empty()) BuildTable(section);
   const size_t mask = section.table.size() - 1;
   for (size_t slot = key.hash() & mask; section.table[slot] != 0; slot = (slot + 1) & mask) {
     const size_t index = section.table[slot] - 1;
-    const StoredEntry& entry = section.entries[index];
-    if (entry.hash == key.hash() && Matches(key, entry.key)) return static_cast<qsizetype>(index);
+    if (section.hashes[index] == key.hash() && Matches(key, section.entries[index].key)) {
+      return static_cast<qsizetype>(index);
+    }
   }
   return -1;
 }
 
-void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry) {
+void IniDocument::AppendEntry(StoredSection& section, StoredEntry entry, uint32_t hash) {
   section.entries.push_back(entry);
+  section.hashes.push_back(hash);
   const size_t count = section.entries.size();
   if (section.table.empty()) return;  // built when first needed
   if (count * 2 > section.table.size()) {
     BuildTable(section);
   } else {
-    Insert(section.table, entry.hash, count - 1);
+    Insert(section.table, hash, count - 1);
   }
 }
 
@@ -561,17 +575,82 @@ std::optional<QString> IniDocument::Find(QStringView section, QStringView key) c
   const qsizetype s = FindSection(Key(section));
   if (s < 0) return std::nullopt;
   const StoredSection& stored = sections_[static_cast<size_t>(s)];
-  const qsizetype e = FindEntry(stored, Key(key));
+  const Key wanted(key);
+  // The first few lookups in a section nothing has indexed go through its entries, the last
+  // one of the key winning: cheaper than an index, which a section then read in order
+  // (ReadNumbered, after its count) never needs.
+  if (!stored.indexed && stored.scans < kScansBeforeIndex) {
+    ++stored.scans;
+    const StoredEntry* last = nullptr;
+    const char32_t first = key.isEmpty() ? 0 : Fold(key.front().unicode());
+    for (const StoredEntry& entry : stored.entries) {
+      // ASCII folds to ASCII of the same length, byte by byte.
+      if (wanted.ascii() && entry.key.kind() == kPlain && entry.key.ascii() &&
+          (entry.key.size() != static_cast<uint32_t>(key.size()) ||
+           (!key.isEmpty() && Fold(static_cast<uchar>(bytes_[entry.key.at])) != first))) {
+        continue;
+      }
+      if (Matches(wanted, entry.key)) last = &entry;
+    }
+    if (!last) return std::nullopt;
+    return Decode(last->value);
+  }
+  const qsizetype e = FindEntry(stored, wanted);
   if (e < 0) return std::nullopt;
   return Decode(stored.entries[static_cast<size_t>(e)].value);
 }
 
 bool IniDocument::HasSection(QStringView section) const { return FindSection(Key(section)) >= 0; }
 
+bool IniDocument::CouldBeNumbered(const Text& key, QLatin1StringView word) const {
+  // Another ASCII spelling can only differ in case; any other text is not looked into.
+  if (key.kind() != kPlain || !key.ascii()) return true;
+  const auto size = static_cast<qsizetype>(key.size());
+  if (size <= word.size()) return false;
+  const char* bytes = bytes_.constData() + key.at;
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    if (Fold(static_cast<uchar>(bytes[i])) != Fold(static_cast<uchar>(word.data()[i])))
+      return false;
+  }
+  return std::all_of(bytes + word.size(), bytes + size,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IniDocument::ReadAsWritten(const StoredSection& section, QLatin1StringView word, int count,
+                                const NumberedVisitor& each) const {
+  if (section.indexed) return false;
+  const std::vector<StoredEntry>& entries = section.entries;
+  NumberedKeys keys(word, 1);
+  const auto as_written = [&](const Text& key) {
+    return key.kind() == kPlain && key.size() == static_cast<uint32_t>(keys.size()) &&
+           SameBytes(reinterpret_cast<const uchar*>(bytes_.constData() + key.at),
+                     reinterpret_cast<const uchar*>(keys.data()), keys.size());
+  };
+  // The run word + 1, word + 2, ... as the writer writes it: distinct keys, none read twice.
+  size_t first = 0;
+  while (first < entries.size() && !as_written(entries[first].key)) ++first;
+  size_t end = first;
+  for (; end < entries.size() && as_written(entries[end].key); ++end) keys.Next();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if ((i < first || i >= end) && CouldBeNumbered(entries[i].key, word)) return false;
+  }
+  QString scratch;
+  const size_t run = end - first;
+  for (int n = 1; n <= count; ++n) {
+    if (static_cast<size_t>(n) <= run) {
+      each(n, View(entries[first + static_cast<size_t>(n) - 1].value, scratch));
+    } else {
+      each(n, std::nullopt);
+    }
+  }
+  return true;
+}
+
 void IniDocument::ReadNumbered(QStringView section, QLatin1StringView word, int count,
                                const NumberedVisitor& each) const {
   const qsizetype s = FindSection(Key(section));
   const StoredSection* stored = s >= 0 ? &sections_[static_cast<size_t>(s)] : nullptr;
+  if (stored && ReadAsWritten(*stored, word, count, each)) return;
   if (stored) Index(*stored);
   NumberedKeys keys(word, 1);
   QString scratch;
@@ -615,8 +694,7 @@ bool IniDocument::Set(QStringView section, const Key& key, QStringView spelling,
   StoredEntry entry;
   entry.key = Own(spelling.toString());
   entry.value = Own(value);
-  entry.hash = key.hash();
-  AppendEntry(stored, entry);
+  AppendEntry(stored, entry, key.hash());
   return true;
 }
 
@@ -638,6 +716,7 @@ bool IniDocument::RemoveSection(QStringView section) {
   stored.removed = true;
   stored.indexed = true;
   stored.entries = {};
+  stored.hashes = {};
   stored.table = {};
   // Sections go one user operation at a time, so rebuilding the table is cheap enough.
   RebuildSectionTable();

@@ -101,17 +101,19 @@ class IniDocument {
   struct StoredEntry {
     Text key;
     Text value;
-    uint32_t hash;  // of the key
   };
   struct StoredSection {
     Text name;
     uint32_t hash = 0;
     bool removed = false;
-    // False while `entries` are as the parser read them, keys read more than once not yet
-    // merged. A section is indexed when it is first looked at, so that a read costs only the
-    // sections it uses.
+    // False while `entries` are as the parser read them, keys not yet hashed and keys read
+    // more than once not yet merged. A section is indexed when it is first looked at, so
+    // that a read costs only the sections it uses.
     mutable bool indexed = true;
+    mutable uint8_t scans = 0;  // lookups that went through `entries` while not indexed
     mutable std::vector<StoredEntry> entries;
+    // The hashes of the keys of `entries`, once indexed; empty until then.
+    mutable std::vector<uint32_t> hashes;
     // Open addressing over `entries` (index + 1, 0 for free), built when a key is first looked
     // up past the first few entries, which are searched in order; empty until then.
     mutable std::vector<uint32_t> table;
@@ -139,20 +141,32 @@ class IniDocument {
   // The position of the section, appended without entries when new.
   qsizetype SectionFor(const Key& name, QStringView spelling);
   qsizetype AppendSection(Text name, uint32_t hash);
-  // Adds an entry known to be new.
-  void AppendEntry(StoredSection& section, StoredEntry entry);
+  // Adds an entry known to be new to an indexed section; `hash` is its key's.
+  void AppendEntry(StoredSection& section, StoredEntry entry, uint32_t hash);
   bool Set(QStringView section, const Key& key, QStringView spelling, const QString& value);
   void RebuildSectionTable();
 
   // For the parser: the section named `name`, appended when new.
   qsizetype AddParsedSection(Text name);
-  // For the parser: appends an entry to section `section`, its key hashed while its bytes are
-  // at hand; the section is indexed when first looked at. `bytes_left`, the bytes still to
+  // For the parser: appends an entry to section `section`; the section is indexed when first
+  // looked at. `bytes_left`, the bytes still to
   // parse, bounds how many more may come: a section that grows large reserves room for about
   // as many as its lines so far make likely, rather than grow step by step, copying.
   void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
-  // Merges the entries of a key read more than once into the first, with the last value, in
-  // a section the parser filled. Does nothing for an indexed section.
+  // For AddParsedEntry: room for more entries in a section that is full.
+  void GrowParsed(const StoredSection& section, const Text& value, qsizetype bytes_left) const;
+  // The hash of a key of an entry.
+  uint32_t HashOf(const Text& key) const;
+  // Whether `key` may be `word` + n in some spelling; false only when it cannot be.
+  bool CouldBeNumbered(const Text& key, QLatin1StringView word) const;
+  // ReadNumbered on a section the parser filled and nothing has indexed, when it holds the
+  // keys word + 1, word + 2, ... one after another as the writer writes them and no other
+  // key that could be one of them: then no key was read twice and no index is needed.
+  // Returns false, having called nothing, when the section is not like that.
+  bool ReadAsWritten(const StoredSection& section, QLatin1StringView word, int count,
+                     const NumberedVisitor& each) const;
+  // Hashes the keys of a section the parser filled, and merges the entries of a key read more
+  // than once into the first, with the last value. Does nothing for an indexed section.
   void Index(const StoredSection& section) const;
   // Builds the table of an indexed section.
   void BuildTable(const StoredSection& section) const;
@@ -170,6 +184,14 @@ inline IniDocument::Text IniDocument::Raw(qsizetype at, qsizetype size, Kind kin
   t.bits = static_cast<uint32_t>(size) | (ascii ? Text::kAscii : 0) |
            (uint32_t{kind} << Text::kKindShift);
   return t;
+}
+
+inline void IniDocument::AddParsedEntry(qsizetype section, Text key, Text value,
+                                        qsizetype bytes_left) {
+  const StoredSection& stored = sections_[static_cast<size_t>(section)];
+  if (stored.entries.size() == stored.entries.capacity()) GrowParsed(stored, value, bytes_left);
+  stored.entries.push_back(StoredEntry{key, value});
+  stored.indexed = false;
 }
 
 }  // namespace quorvenex

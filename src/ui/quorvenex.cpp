@@ -26,6 +26,9 @@
 #include "ui/widgets/window_geometry.h"
 #include "ui/widgets/wrapping_check_box.h"
 
+// The row picture, built in: read as an XPM array it needs no image format plug-in.
+#include "ui/icons/batch.xpm"
+
 namespace quorvenex {
 
 namespace {
@@ -65,7 +68,7 @@ void Quorvenex::BuildControls() {
 
   row_pictures_ = new ImageList(this);
   row_pictures_->setObjectName(QStringLiteral("ImageList1"));
-  row_pictures_->Add(QStringLiteral(":/quorvenex/icons/batch.xpm"));
+  row_pictures_->Add(QImage(batch_xpm));
 
   instructions_ = new QLabel(tr(kInstructions), this);
   instructions_->setObjectName(QStringLiteral("Label1"));

@@ -121,6 +121,41 @@ class IniFormatTest : public QObject {
     QCOMPARE(entries[19], (IniDocument::Entry{QStringLiteral("Item20"), QStringLiteral("20")}));
   }
 
+  // Numbered keys read in order straight from a document nothing has looked into yet, in
+  // sections as the writer writes them and in sections a hand or another program changed.
+  void readNumberedFirst_data() {
+    QTest::addColumn<QByteArray>("lines");  // after "[S]\nNumItems=3\n"
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("values");  // '?' for a missing key
+
+    QTest::newRow("as written") << QByteArray("Item1=a\nItem2=b\nItem3=c\n") << 3 << "a b c";
+    QTest::newRow("fewer asked") << QByteArray("Item1=a\nItem2=b\nItem3=c\n") << 2 << "a b";
+    QTest::newRow("more asked") << QByteArray("Item1=a\nItem2=b\n") << 4 << "a b ? ?";
+    QTest::newRow("one missing") << QByteArray("Item1=a\nItem3=c\n") << 3 << "a ? c";
+    QTest::newRow("read again later") << QByteArray("Item1=a\nItem2=b\nItem2=d\n") << 2 << "a d";
+    QTest::newRow("other case later")
+        << QByteArray("Item1=a\nItem2=b\nx=1\nITEM1=d\n") << 2 << "d b";
+    QTest::newRow("read before the run")
+        << QByteArray("Item2=early\nItem1=a\nItem2=b\n") << 2 << "a b";
+    QTest::newRow("leading zero is another key") << QByteArray("Item1=a\nItem01=z\n") << 1 << "a";
+    QTest::newRow("blank before a key") << QByteArray("Item1=a\n Item2=b\n") << 2 << "a b";
+  }
+
+  void readNumberedFirst() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, count);
+    QFETCH(QString, values);
+
+    const IniDocument document = ini_format::Parse("[S]\nNumItems=3\n" + lines).document;
+    QCOMPARE(document.Find(u"S", u"numitems"), QStringLiteral("3"));  // the count first, as read
+    QStringList read;
+    document.ReadNumbered(u"s", QLatin1StringView("Item"), count,
+                          [&](int, std::optional<QAnyStringView> value) {
+                            read.append(value ? value->toString() : QStringLiteral("?"));
+                          });
+    QCOMPARE(read.join(u' '), values);
+  }
+
   // Keys added to a section whose duplicates merged it down to a few entries are found, and
   // set again in place rather than added twice.
   void keysAddedAfterDuplicatesMergedAreFound() {

@@ -7,8 +7,9 @@ namespace quorvenex {
 
 ImageList::ImageList(QObject* parent) : QObject(parent) {}
 
-int ImageList::Add(const QString& path) {
-  QImage image(path);
+int ImageList::Add(const QString& path) { return Add(QImage(path)); }
+
+int ImageList::Add(QImage image) {
   if (image.isNull()) return 0;
   image = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,9 @@ class ImageList : public QObject {
   // Appends the picture read from `path` (a file or a resource), its mask-coloured pixels
   // made transparent. Returns its index counted from 1, or 0 when it cannot be read.
   int Add(const QString& path);
+  // Add with the picture itself, for one built into the program (an XPM array read with
+  // QImage reads without the image format plug-ins a file would load).
+  int Add(QImage image);
 
   // Picture `index`, counted from 1; a null icon when there is none.
   QIcon Picture(int index) const;
