@@ -1,0 +1,482 @@
+#include "platform/desktop_files/entry_index.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/write_all.h"
+
+namespace quorvenex {
+
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'V', 'X', 'E', 'N', 'T', 'R', '1'};
+constexpr qsizetype kHeaderSize = 24;  // magic, payload size, checksum
+constexpr qint64 kMaxIndexSize = qint64(64) << 20;
+// Timestamps of file systems that keep whole seconds or two (FAT) fall on this grid.
+constexpr qint64 kRacyGridNs = 2'000'000'000;
+// Stats are spread over threads from this many entries on, about this many each.
+constexpr size_t kEntriesPerThread = 1000;
+constexpr unsigned kMaxThreads = 8;
+
+// What identifies one version of a file.
+struct Stamp {
+  quint64 dev = 0;
+  quint64 ino = 0;
+  qint64 size = 0;
+  qint64 mtime = 0;  // ns
+  qint64 ctime = 0;  // ns
+  bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const struct stat& info) {
+  return Stamp{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+               static_cast<qint64>(info.st_size),
+               qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+               qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+// A stamp that may hide a later change: not older than `ref`.
+bool IsRacy(const Stamp& stamp, qint64 ref) { return stamp.mtime >= ref || stamp.ctime >= ref; }
+
+// What the index holds of an entry, or what a scan found. `name` ends in a NUL past its
+// size; `batch` holds UTF-16 code units, so that any text comes back exactly.
+struct Entry {
+  QByteArrayView name;
+  bool known = false;  // the stamp and the batch are those of the file now
+  Stamp stamp;
+  QByteArrayView batch;
+};
+
+struct Folder {
+  QByteArrayView path;
+  Stamp stamp;
+  std::vector<Entry> entries;
+};
+
+struct Index {
+  qint64 ref = 0;
+  std::vector<Folder> folders;
+};
+
+quint64 Checksum(const char* data, qsizetype size) {
+  quint64 h = 0x9e3779b97f4a7c15ULL ^ static_cast<quint64>(size);
+  qsizetype i = 0;
+  for (; i + 8 <= size; i += 8) {
+    quint64 word = 0;
+    memcpy(&word, data + i, 8);
+    h = (h ^ word) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 29;
+  }
+  quint64 tail = 0;
+  memcpy(&tail, data + i, static_cast<size_t>(size - i));
+  h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 32);
+}
+
+// Reads the index's fields in order; any field past the end leaves it failed.
+class Reader {
+ public:
+  Reader(const char* data, qsizetype size) : at_(data), end_(data + size) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return at_ == end_; }
+  template <typename T>
+  T Get() {
+    T value{};
+    if (!Take(sizeof value)) return value;
+    memcpy(&value, at_ - sizeof value, sizeof value);
+    return value;
+  }
+  QByteArrayView Bytes(size_t size) {
+    return Take(size) ? QByteArrayView(at_ - size, static_cast<qsizetype>(size)) : QByteArrayView();
+  }
+  // Bytes followed by a NUL, which is skipped.
+  QByteArrayView Name() {
+    const QByteArrayView name = Bytes(Get<quint32>());
+    if (Get<char>() != '\0') ok_ = false;
+    return name;
+  }
+  Stamp GetStamp() {
+    Stamp stamp;
+    stamp.dev = Get<quint64>();
+    stamp.ino = Get<quint64>();
+    stamp.size = Get<qint64>();
+    stamp.mtime = Get<qint64>();
+    stamp.ctime = Get<qint64>();
+    return stamp;
+  }
+
+ private:
+  bool Take(size_t size) {
+    if (!ok_ || static_cast<size_t>(end_ - at_) < size) {
+      ok_ = false;
+      return false;
+    }
+    at_ += size;
+    return true;
+  }
+  const char* at_;
+  const char* end_;
+  bool ok_ = true;
+};
+
+class Writer {
+ public:
+  template <typename T>
+  void Put(T value) {
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  void Name(QByteArrayView name) {
+    Put(static_cast<quint32>(name.size()));
+    bytes_.append(name.data(), name.size());
+    bytes_.append('\0');
+  }
+  void PutStamp(const Stamp& stamp) {
+    Put(stamp.dev);
+    Put(stamp.ino);
+    Put(stamp.size);
+    Put(stamp.mtime);
+    Put(stamp.ctime);
+  }
+  QByteArray& bytes() { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+std::optional<Index> ParseIndex(const QByteArray& bytes) {
+  if (bytes.size() < kHeaderSize || memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+    return std::nullopt;
+  Reader header(bytes.constData() + sizeof kMagic, kHeaderSize - qsizetype(sizeof kMagic));
+  const auto size = header.Get<quint64>();
+  const auto checksum = header.Get<quint64>();
+  if (size != static_cast<quint64>(bytes.size() - kHeaderSize) ||
+      checksum != Checksum(bytes.constData() + kHeaderSize, bytes.size() - kHeaderSize))
+    return std::nullopt;
+  Reader in(bytes.constData() + kHeaderSize, bytes.size() - kHeaderSize);
+  Index index;
+  index.ref = in.Get<qint64>();
+  for (auto folders = in.Get<quint32>(); in.ok() && folders > 0; --folders) {
+    Folder folder;
+    folder.path = in.Name();
+    folder.stamp = in.GetStamp();
+    auto entries = in.Get<quint32>();
+    // Each entry takes at least 7 bytes: no count beyond what the file can hold.
+    if (entries <= static_cast<quint64>(bytes.size()) / 7) folder.entries.reserve(entries);
+    for (; in.ok() && entries > 0; --entries) {
+      Entry entry;
+      entry.name = in.Name();
+      entry.known = in.Get<quint8>() != 0;
+      if (entry.known) {
+        entry.stamp = in.GetStamp();
+        entry.batch = in.Bytes(size_t(in.Get<quint32>()) * sizeof(char16_t));
+      }
+      folder.entries.push_back(entry);
+    }
+    index.folders.push_back(std::move(folder));
+  }
+  if (!in.ok() || !in.AtEnd()) return std::nullopt;
+  return index;
+}
+
+QByteArray IndexBytes(const Index& index) {
+  Writer out;
+  out.Put(index.ref);
+  out.Put(static_cast<quint32>(index.folders.size()));
+  for (const Folder& folder : index.folders) {
+    out.Name(folder.path);
+    out.PutStamp(folder.stamp);
+    out.Put(static_cast<quint32>(folder.entries.size()));
+    for (const Entry& entry : folder.entries) {
+      out.Name(entry.name);
+      out.Put(static_cast<quint8>(entry.known));
+      if (!entry.known) continue;
+      out.PutStamp(entry.stamp);
+      out.Put(static_cast<quint32>(entry.batch.size() / qsizetype(sizeof(char16_t))));
+      out.bytes().append(entry.batch.data(), entry.batch.size());
+    }
+  }
+  QByteArray bytes(kMagic, sizeof kMagic);
+  const QByteArray& payload = out.bytes();
+  const auto size = static_cast<quint64>(payload.size());
+  const quint64 checksum = Checksum(payload.constData(), payload.size());
+  bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+  bytes.append(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+  return bytes + payload;
+}
+
+// The index's folder, when it is the user's own and no one else may write in it; -1 else.
+int OpenOwnFolder(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 022) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+QByteArray FolderOf(const QByteArray& path) { return path.left(path.lastIndexOf('/')); }
+QByteArray BaseOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The index file's bytes, when it is a regular file of the user's own that only the user may
+// write; else nothing. Never blocks on a FIFO, never follows a link.
+QByteArray LoadIndexFile(const QByteArray& path) {
+  const int folder = OpenOwnFolder(FolderOf(path));
+  if (folder < 0) return QByteArray();
+  const int fd = ::openat(folder, BaseOf(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ::close(folder);
+  if (fd < 0) return QByteArray();
+  QByteArray bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+      (info.st_mode & 022) == 0 && info.st_size <= kMaxIndexSize) {
+    bytes.resize(static_cast<qsizetype>(info.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += n;
+    }
+    bytes.truncate(got);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Replaces the index file with `bytes` through a temporary file and a rename, so that a
+// reader sees the old index or the new one. A cache needs no flush to the disk: an index cut
+// short by a crash fails its checksum.
+void StoreIndexFile(const QByteArray& path, const QByteArray& bytes) {
+  const QByteArray folder_path = FolderOf(path);
+  // The cache folder, and the one for this program in it (the XDG rules ask for 0700).
+  ::mkdir(FolderOf(folder_path).constData(), 0700);
+  ::mkdir(folder_path.constData(), 0700);
+  const int folder = OpenOwnFolder(folder_path);
+  if (folder < 0) return;
+  const QByteArray temporary = BaseOf(path) + ".new-" + QByteArray::number(::getpid());
+  const int fd = ::openat(folder, temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    const bool written = WriteAll(fd, bytes);
+    if (::close(fd) != 0 || !written ||
+        ::renameat(folder, temporary.constData(), folder, BaseOf(path).constData()) != 0) {
+      ::unlinkat(folder, temporary.constData(), 0);
+    }
+  }
+  ::close(folder);
+}
+
+// The time from which a change may leave a file's stamp as it was: now, on the file
+// systems' clock, rounded down to the grid of the coarsest timestamps.
+qint64 RacyFrom() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const qint64 ns = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  return ns - ns % kRacyGridNs;
+}
+
+// Visible names ending in ".desktop" in any case, of the folder open as `fd`, in byte order.
+std::vector<QByteArray> ListNames(int fd) {
+  std::vector<QByteArray> names;
+  DIR* dir = ::fdopendir(::dup(fd));
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArrayView name(entry->d_name);
+    if (name.startsWith('.') || name.size() <= 8) continue;
+    if (qstrnicmp(name.data() + name.size() - 8, ".desktop", 8) != 0) continue;
+    names.push_back(name.toByteArray());
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What one stat of an entry says.
+struct Check {
+  bool exists = false;         // stat succeeded (links followed)
+  bool unchanged = false;      // the entry is known, with this stamp, not racy
+  bool readable_kind = false;  // a regular file of at most kMaxEntrySize bytes
+  Stamp stamp;
+};
+
+// Checks each of `entries` with one stat(2) in the folder open as `folder_fd`, against
+// what is known of it as of `ref` (nothing when `ref` is nullopt). A large folder is spread
+// over threads: on a busy system one stat costs microseconds, most of it in the call itself.
+std::vector<Check> CheckAll(int folder_fd, const std::vector<Entry>& entries,
+                            std::optional<qint64> ref) {
+  std::vector<Check> checks(entries.size());
+  const auto check_range = [&](size_t from, size_t step) {
+    for (size_t i = from; i < entries.size(); i += step) {
+      struct stat info {};
+      if (::fstatat(folder_fd, entries[i].name.data(), &info, 0) != 0) continue;
+      Check& check = checks[i];
+      check.exists = true;
+      check.stamp = StampOf(info);
+      check.unchanged =
+          ref && entries[i].known && check.stamp == entries[i].stamp && !IsRacy(check.stamp, *ref);
+      check.readable_kind = S_ISREG(info.st_mode) && info.st_size <= EntryIndex::kMaxEntrySize;
+    }
+  };
+  const size_t threads =
+      std::min<size_t>({entries.size() / kEntriesPerThread,
+                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads});
+  const size_t step = std::max<size_t>(threads, 1);
+  std::vector<std::thread> workers;
+  for (size_t t = 1; t < step; ++t) {
+    try {
+      workers.emplace_back(check_range, t, step);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one does the rest.
+      for (size_t u = t; u < step; ++u) check_range(u, step);
+      break;
+    }
+  }
+  check_range(0, step);
+  for (std::thread& worker : workers) worker.join();
+  return checks;
+}
+
+// The bytes of the regular file `name` in the folder open as `folder_fd` (a link followed),
+// when it is at most kMaxEntrySize, and the stamp of what was read; `known` false when it
+// could not be opened (it may be readable later without a different stamp).
+struct Read {
+  bool known = false;
+  Stamp stamp;
+  std::optional<QByteArray> bytes;
+};
+
+Read ReadEntryFile(int folder_fd, const char* name) {
+  Read result;
+  // Non-blocking, so that a FIFO of that name never holds the caller up.
+  const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return result;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    result.known = true;
+    result.stamp = StampOf(info);
+    if (S_ISREG(info.st_mode) && info.st_size <= EntryIndex::kMaxEntrySize) {
+      QByteArray read(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+      qsizetype got = 0;
+      while (got < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + got, static_cast<size_t>(read.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result.known = false;
+        if (n <= 0) break;
+        got += n;
+      }
+      read.truncate(got);
+      if (result.known) result.bytes = std::move(read);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+QByteArrayView Utf16Bytes(const QString& text) {
+  return QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                        text.size() * qsizetype(sizeof(char16_t)));
+}
+
+QString FromUtf16Bytes(QByteArrayView bytes) {
+  QString text(bytes.size() / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+  memcpy(text.data(), bytes.data(), static_cast<size_t>(bytes.size()));
+  return text;
+}
+
+}  // namespace
+
+EntryIndex::EntryIndex(QByteArray path, BatchOf batch_of)
+    : path_(std::move(path)), batch_of_(std::move(batch_of)) {}
+
+void EntryIndex::Scan(const QList<QByteArray>& folders, const Found& found) const {
+  const qint64 racy_from = RacyFrom();
+  const QByteArray old_bytes = path_.isEmpty() ? QByteArray() : LoadIndexFile(path_);
+  std::optional<Index> old = ParseIndex(old_bytes);
+  const std::optional<qint64> old_ref = old ? std::optional<qint64>(old->ref) : std::nullopt;
+  bool changed = !old || old->folders.size() != size_t(folders.size());
+
+  Index now{racy_from, {}};
+  // What the names listed and the entries read now are kept in, for the new index.
+  std::vector<std::vector<QByteArray>> listed_names(folders.size());
+  std::vector<QString> read_batches;
+  for (qsizetype f = 0; f < folders.size(); ++f) {
+    Folder folder{folders[f], {}, {}};
+    Folder* before = old && size_t(f) < old->folders.size() ? &old->folders[f] : nullptr;
+    if (before != nullptr && before->path != folder.path) before = nullptr;
+    const int fd = ::open(folders[f].constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+      if (fd >= 0) ::close(fd);
+      changed = changed || before == nullptr || !before->entries.empty();
+      now.folders.push_back(std::move(folder));
+      continue;
+    }
+    folder.stamp = StampOf(info);
+    // The names are those of the index while the folder is as it was then.
+    if (before != nullptr && before->stamp == folder.stamp && !IsRacy(folder.stamp, *old_ref)) {
+      folder.entries = std::move(before->entries);
+    } else {
+      changed = true;
+      listed_names[f] = ListNames(fd);
+      folder.entries.reserve(listed_names[f].size());
+      // Each name with what the index knew of it, both lists being in byte order.
+      const std::vector<Entry> none;
+      const std::vector<Entry>& known = before != nullptr ? before->entries : none;
+      auto next = known.cbegin();
+      for (const QByteArray& name : listed_names[f]) {
+        while (next != known.cend() && next->name < QByteArrayView(name)) ++next;
+        Entry entry = next != known.cend() && next->name == QByteArrayView(name) ? *next : Entry{};
+        entry.name = QByteArrayView(name.constData(), name.size());
+        folder.entries.push_back(entry);
+      }
+    }
+
+    const std::vector<Check> checks = CheckAll(fd, folder.entries, old_ref);
+    for (size_t i = 0; i < folder.entries.size(); ++i) {
+      Entry& entry = folder.entries[i];
+      const Check& check = checks[i];
+      if (!check.unchanged) {
+        changed = true;
+        entry = Entry{entry.name, false, {}, {}};
+        if (!check.exists) {
+          // Gone since, or a link to nothing: not an entry.
+        } else if (!check.readable_kind) {
+          entry.known = true;
+          entry.stamp = check.stamp;
+        } else {
+          const Read read = ReadEntryFile(fd, entry.name.data());
+          entry.known = read.known;
+          entry.stamp = read.stamp;
+          if (read.bytes) {
+            QString batch = batch_of_(*read.bytes);
+            if (!batch.isEmpty()) {
+              read_batches.push_back(std::move(batch));
+              entry.batch = Utf16Bytes(read_batches.back());
+            }
+          }
+        }
+      }
+      if (!entry.batch.isEmpty()) found(f, entry.name, FromUtf16Bytes(entry.batch));
+    }
+    ::close(fd);
+    now.folders.push_back(std::move(folder));
+  }
+  if (changed && !path_.isEmpty()) StoreIndexFile(path_, IndexBytes(now));
+}
+
+}  // namespace quorvenex
