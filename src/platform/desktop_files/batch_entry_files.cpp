@@ -112,21 +112,20 @@ QString BatchEntryFiles::FileNameFor(const QString& batch) {
 }
 
 QList<BatchEntry> BatchEntryFiles::Find() const {
-  const EntryIndex index(EncodeNative(folders_.index), [](const QByteArray& bytes) {
+  const EntryIndex index(folders_.index, [](const QByteArray& bytes) {
     // Only entries that name a batch are parsed: most of the folder is other programs'.
     if (!bytes.contains(kBatchKey)) return QString();
     const std::optional<DesktopEntry> entry = DesktopEntry::Parse(bytes);
     return entry ? entry->Value(QString::fromLatin1(kBatchKey)) : QString();
   });
-  const QString folders[] = {folders_.shortcuts, folders_.autostart};
-  const BatchEntryKind kinds[] = {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart};
+  QList<QList<EntryIndex::Found>> named = index.Scan({folders_.shortcuts, folders_.autostart});
   QList<BatchEntry> found;
-  index.Scan(
-      {EncodeNative(folders[0]), EncodeNative(folders[1])},
-      [&](qsizetype folder, QByteArrayView file_name, const QString& batch) {
-        found.append(BatchEntry{kinds[folder], batch,
-                                folders[folder] + QLatin1Char('/') + DecodeNative(file_name)});
-      });
+  found.reserve(named[0].size() + named[1].size());
+  for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
+    for (EntryIndex::Found& entry : named[kind == BatchEntryKind::kShortcut ? 0 : 1]) {
+      found.append(BatchEntry{kind, std::move(entry.batch), std::move(entry.path)});
+    }
+  }
   return found;
 }
 

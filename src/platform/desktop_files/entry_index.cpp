@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/native_text.h"
 #include "platform/write_all.h"
 
 namespace quorvenex {
@@ -306,22 +307,35 @@ std::vector<QByteArray> ListNames(int fd) {
   return names;
 }
 
-// What one stat of an entry says.
+QString FromUtf16Bytes(QByteArrayView bytes) {
+  QString text(bytes.size() / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+  memcpy(text.data(), bytes.data(), static_cast<size_t>(bytes.size()));
+  return text;
+}
+
+QString PathOf(const QString& folder, QByteArrayView name) {
+  return folder + QLatin1Char('/') + DecodeNative(name);
+}
+
+// What one stat of an entry says, and for an unchanged entry that names a batch, what it
+// found.
 struct Check {
   bool exists = false;         // stat succeeded (links followed)
   bool unchanged = false;      // the entry is known, with this stamp, not racy
   bool readable_kind = false;  // a regular file of at most kMaxEntrySize bytes
   Stamp stamp;
+  EntryIndex::Found found;
 };
 
-// Checks each of `entries` with one stat(2) in the folder open as `folder_fd`, against
-// what is known of it as of `ref` (nothing when `ref` is nullopt). A large folder is spread
-// over threads: on a busy system one stat costs microseconds, most of it in the call itself.
-std::vector<Check> CheckAll(int folder_fd, const std::vector<Entry>& entries,
+// Checks each of `entries` of `folder` with one stat(2) in it (open as `folder_fd`),
+// against what is known of it as of `ref` (nothing when `ref` is nullopt). A large folder
+// is spread over threads, each taking a run of entries: on a busy system one stat costs
+// microseconds, most of it in the call itself, and so do the texts of what is found.
+std::vector<Check> CheckAll(const QString& folder, int folder_fd, const std::vector<Entry>& entries,
                             std::optional<qint64> ref) {
   std::vector<Check> checks(entries.size());
-  const auto check_range = [&](size_t from, size_t step) {
-    for (size_t i = from; i < entries.size(); i += step) {
+  const auto check_range = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
       struct stat info {};
       if (::fstatat(folder_fd, entries[i].name.data(), &info, 0) != 0) continue;
       Check& check = checks[i];
@@ -330,23 +344,28 @@ std::vector<Check> CheckAll(int folder_fd, const std::vector<Entry>& entries,
       check.unchanged =
           ref && entries[i].known && check.stamp == entries[i].stamp && !IsRacy(check.stamp, *ref);
       check.readable_kind = S_ISREG(info.st_mode) && info.st_size <= EntryIndex::kMaxEntrySize;
+      if (check.unchanged && !entries[i].batch.isEmpty()) {
+        check.found = {PathOf(folder, entries[i].name), FromUtf16Bytes(entries[i].batch)};
+      }
     }
   };
-  const size_t threads =
+  const size_t threads = std::max<size_t>(
       std::min<size_t>({entries.size() / kEntriesPerThread,
-                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads});
-  const size_t step = std::max<size_t>(threads, 1);
+                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads}),
+      1);
+  const auto range_end = [&](size_t t) { return entries.size() * t / threads; };
   std::vector<std::thread> workers;
-  for (size_t t = 1; t < step; ++t) {
+  size_t done_from = threads;  // the runs from here on are left to this thread
+  for (size_t t = 1; t < threads; ++t) {
     try {
-      workers.emplace_back(check_range, t, step);
+      workers.emplace_back(check_range, range_end(t), range_end(t + 1));
     } catch (const std::system_error&) {
-      // No thread to be had: this one does the rest.
-      for (size_t u = t; u < step; ++u) check_range(u, step);
+      done_from = t;  // no thread to be had
       break;
     }
   }
-  check_range(0, step);
+  check_range(0, range_end(1));
+  check_range(range_end(done_from), entries.size());
   for (std::thread& worker : workers) worker.join();
   return checks;
 }
@@ -392,18 +411,12 @@ QByteArrayView Utf16Bytes(const QString& text) {
                         text.size() * qsizetype(sizeof(char16_t)));
 }
 
-QString FromUtf16Bytes(QByteArrayView bytes) {
-  QString text(bytes.size() / qsizetype(sizeof(char16_t)), Qt::Uninitialized);
-  memcpy(text.data(), bytes.data(), static_cast<size_t>(bytes.size()));
-  return text;
-}
-
 }  // namespace
 
-EntryIndex::EntryIndex(QByteArray path, BatchOf batch_of)
-    : path_(std::move(path)), batch_of_(std::move(batch_of)) {}
+EntryIndex::EntryIndex(QString path, BatchOf batch_of)
+    : path_(EncodeNative(path)), batch_of_(std::move(batch_of)) {}
 
-void EntryIndex::Scan(const QList<QByteArray>& folders, const Found& found) const {
+QList<QList<EntryIndex::Found>> EntryIndex::Scan(const QStringList& folders) const {
   const qint64 racy_from = RacyFrom();
   const QByteArray old_bytes = path_.isEmpty() ? QByteArray() : LoadIndexFile(path_);
   std::optional<Index> old = ParseIndex(old_bytes);
@@ -414,11 +427,18 @@ void EntryIndex::Scan(const QList<QByteArray>& folders, const Found& found) cons
   // What the names listed and the entries read now are kept in, for the new index.
   std::vector<std::vector<QByteArray>> listed_names(folders.size());
   std::vector<QString> read_batches;
+  const std::vector<QByteArray> paths = [&] {
+    std::vector<QByteArray> encoded;
+    for (const QString& folder : folders) encoded.push_back(EncodeNative(folder));
+    return encoded;
+  }();
+  QList<QList<Found>> found;
   for (qsizetype f = 0; f < folders.size(); ++f) {
-    Folder folder{folders[f], {}, {}};
+    found.append(QList<Found>());
+    Folder folder{paths[f], {}, {}};
     Folder* before = old && size_t(f) < old->folders.size() ? &old->folders[f] : nullptr;
     if (before != nullptr && before->path != folder.path) before = nullptr;
-    const int fd = ::open(folders[f].constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(paths[f].constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
       if (fd >= 0) ::close(fd);
@@ -446,11 +466,13 @@ void EntryIndex::Scan(const QList<QByteArray>& folders, const Found& found) cons
       }
     }
 
-    const std::vector<Check> checks = CheckAll(fd, folder.entries, old_ref);
+    std::vector<Check> checks = CheckAll(folders[f], fd, folder.entries, old_ref);
     for (size_t i = 0; i < folder.entries.size(); ++i) {
       Entry& entry = folder.entries[i];
-      const Check& check = checks[i];
-      if (!check.unchanged) {
+      Check& check = checks[i];
+      if (check.unchanged) {
+        if (!check.found.batch.isEmpty()) found.back().append(std::move(check.found));
+      } else {
         changed = true;
         entry = Entry{entry.name, false, {}, {}};
         if (!check.exists) {
@@ -465,18 +487,19 @@ void EntryIndex::Scan(const QList<QByteArray>& folders, const Found& found) cons
           if (read.bytes) {
             QString batch = batch_of_(*read.bytes);
             if (!batch.isEmpty()) {
+              found.back().append(Found{PathOf(folders[f], entry.name), batch});
               read_batches.push_back(std::move(batch));
               entry.batch = Utf16Bytes(read_batches.back());
             }
           }
         }
       }
-      if (!entry.batch.isEmpty()) found(f, entry.name, FromUtf16Bytes(entry.batch));
     }
     ::close(fd);
     now.folders.push_back(std::move(folder));
   }
   if (changed && !path_.isEmpty()) StoreIndexFile(path_, IndexBytes(now));
+  return found;
 }
 
 }  // namespace quorvenex

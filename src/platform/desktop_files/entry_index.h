@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,10 +22,11 @@ namespace quorvenex {
 // entries are read as they would be without it.
 class EntryIndex {
  public:
-  // Called for each entry whose bytes name a batch, with the index of its folder in the
-  // list scanned and its file name (valid during the call).
-  using Found =
-      std::function<void(qsizetype folder, QByteArrayView file_name, const QString& batch)>;
+  // An entry whose bytes name a batch.
+  struct Found {
+    QString path;  // the folder's path, '/', the entry's file name
+    QString batch;
+  };
   // The batch the bytes of an entry name; empty for none.
   using BatchOf = std::function<QString(const QByteArray& bytes)>;
 
@@ -33,14 +34,14 @@ class EntryIndex {
   static constexpr qint64 kMaxEntrySize = 1 << 20;
 
   // `path` is the index file (its folder is made, 0700, when missing); empty for none.
-  EntryIndex(QByteArray path, BatchOf batch_of);
+  EntryIndex(QString path, BatchOf batch_of);
 
-  // Calls `found` for each entry of `folders` (absolute paths, as bytes) that names a batch:
-  // the regular files (or links to them) of at most kMaxEntrySize bytes that can be read, at
-  // the top of the folder, named *.desktop in any case and not starting with a dot, folder by
-  // folder, in byte order of their names. A folder that cannot be opened has none. The index
-  // is rewritten when anything was read.
-  void Scan(const QList<QByteArray>& folders, const Found& found) const;
+  // For each of `folders` (absolute paths), the entries that name a batch: the regular files
+  // (or links to them) of at most kMaxEntrySize bytes that can be read, at the top of the
+  // folder, named *.desktop in any case and not starting with a dot, in byte order of their
+  // names. A folder that cannot be opened has none. The index is rewritten when anything
+  // was read.
+  QList<QList<Found>> Scan(const QStringList& folders) const;
 
  private:
   QByteArray path_;
