@@ -41,11 +41,17 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 
+// Nanoseconds since the epoch. A time beyond the year 2262 wraps; the ctime, which every
+// change sets to the present, does not, so a change still shows.
+qint64 Nanoseconds(const struct timespec& time) {
+  return static_cast<qint64>(static_cast<quint64>(time.tv_sec) * 1'000'000'000U +
+                             static_cast<quint64>(time.tv_nsec));
+}
+
 Stamp StampOf(const struct stat& info) {
   return Stamp{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
-               static_cast<qint64>(info.st_size),
-               qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-               qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+               static_cast<qint64>(info.st_size), Nanoseconds(info.st_mtim),
+               Nanoseconds(info.st_ctim)};
 }
 
 // A stamp that may hide a later change: not older than `ref`.
@@ -287,7 +293,7 @@ void StoreIndexFile(const QByteArray& path, const QByteArray& bytes) {
 qint64 RacyFrom() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  const qint64 ns = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  const qint64 ns = Nanoseconds(now);
   return ns - ns % kRacyGridNs;
 }
 
