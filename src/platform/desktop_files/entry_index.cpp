@@ -333,18 +333,32 @@ struct Check {
   EntryIndex::Found found;
 };
 
+// The checks of a run of entries, from `from` on.
+struct CheckRun {
+  size_t from = 0;
+  std::vector<Check> checks;
+};
+
 // Checks each of `entries` of `folder` with one stat(2) in it (open as `folder_fd`),
-// against what is known of it as of `ref` (nothing when `ref` is nullopt). A large folder
-// is spread over threads, each taking a run of entries: on a busy system one stat costs
-// microseconds, most of it in the call itself, and so do the texts of what is found.
-std::vector<Check> CheckAll(const QString& folder, int folder_fd, const std::vector<Entry>& entries,
-                            std::optional<qint64> ref) {
-  std::vector<Check> checks(entries.size());
-  const auto check_range = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
+// against what is known of it as of `ref` (nothing when `ref` is nullopt); the runs in
+// order. A large folder is spread over threads, each taking a run of entries and keeping
+// its checks in memory of its own: on a busy system one stat costs microseconds, most of it
+// in the call itself, and so do the texts of what is found and the first touch of memory.
+std::vector<CheckRun> CheckAll(const QString& folder, int folder_fd,
+                               const std::vector<Entry>& entries, std::optional<qint64> ref) {
+  const size_t threads = std::max<size_t>(
+      std::min<size_t>({entries.size() / kEntriesPerThread,
+                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads}),
+      1);
+  std::vector<CheckRun> runs(threads);
+  const auto check_run = [&](size_t t, size_t to) {
+    CheckRun& run = runs[t];
+    run.from = entries.size() * t / threads;
+    run.checks.resize(to - run.from);
+    for (size_t i = run.from; i < to; ++i) {
       struct stat info {};
       if (::fstatat(folder_fd, entries[i].name.data(), &info, 0) != 0) continue;
-      Check& check = checks[i];
+      Check& check = run.checks[i - run.from];
       check.exists = true;
       check.stamp = StampOf(info);
       check.unchanged =
@@ -355,25 +369,21 @@ std::vector<Check> CheckAll(const QString& folder, int folder_fd, const std::vec
       }
     }
   };
-  const size_t threads = std::max<size_t>(
-      std::min<size_t>({entries.size() / kEntriesPerThread,
-                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads}),
-      1);
-  const auto range_end = [&](size_t t) { return entries.size() * t / threads; };
+  const auto run_end = [&](size_t t) { return entries.size() * (t + 1) / threads; };
   std::vector<std::thread> workers;
-  size_t done_from = threads;  // the runs from here on are left to this thread
+  size_t left_from = threads;  // the runs from here on are left to this thread
   for (size_t t = 1; t < threads; ++t) {
     try {
-      workers.emplace_back(check_range, range_end(t), range_end(t + 1));
+      workers.emplace_back(check_run, t, run_end(t));
     } catch (const std::system_error&) {
-      done_from = t;  // no thread to be had
+      left_from = t;  // no thread to be had
       break;
     }
   }
-  check_range(0, range_end(1));
-  check_range(range_end(done_from), entries.size());
+  check_run(0, run_end(0));
+  for (size_t t = left_from; t < threads; ++t) check_run(t, run_end(t));
   for (std::thread& worker : workers) worker.join();
-  return checks;
+  return runs;
 }
 
 // The bytes of the regular file `name` in the folder open as `folder_fd` (a link followed),
@@ -472,10 +482,11 @@ QList<QList<EntryIndex::Found>> EntryIndex::Scan(const QStringList& folders) con
       }
     }
 
-    std::vector<Check> checks = CheckAll(folders[f], fd, folder.entries, old_ref);
-    for (size_t i = 0; i < folder.entries.size(); ++i) {
+    std::vector<CheckRun> runs = CheckAll(folders[f], fd, folder.entries, old_ref);
+    for (size_t i = 0, run = 0; i < folder.entries.size(); ++i) {
+      while (i - runs[run].from >= runs[run].checks.size()) ++run;
       Entry& entry = folder.entries[i];
-      Check& check = checks[i];
+      Check& check = runs[run].checks[i - runs[run].from];
       if (check.unchanged) {
         if (!check.found.batch.isEmpty()) found.back().append(std::move(check.found));
       } else {
