@@ -133,8 +133,15 @@ int main(int argc, char** argv) {
     // Entries changed less than 2 s before the index was written are read again each time.
     sleep(3);
     MedianRun(quorvenex, {"--list"}, 1);
-    list_at[i] = MedianRun(quorvenex, {"--list"}, runs);
-    const double plain = MedianRun(quorvenex, {"Big"}, runs);
+    // The two alternate, so that both meet the same load on a shared machine.
+    std::vector<double> list_ms;
+    std::vector<double> plain_ms;
+    for (int r = 0; r < runs * 2; ++r) {
+      list_ms.push_back(MedianRun(quorvenex, {"--list"}, 1));
+      plain_ms.push_back(MedianRun(quorvenex, {"Big"}, 1));
+    }
+    list_at[i] = Median(list_ms);
+    const double plain = Median(plain_ms);
     std::printf(
         "--list, %5d batches and entries: first %.1f ms, then %.1f ms, a plain run %.1f ms: "
         "%.2fx   (target <= 2x)\n",
