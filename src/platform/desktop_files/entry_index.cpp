@@ -333,6 +333,36 @@ struct Check {
   EntryIndex::Found found;
 };
 
+// How many runs `count` items are spread over: one a thread.
+size_t RunsFor(size_t count) {
+  return std::max<size_t>(
+      std::min<size_t>({count / kEntriesPerThread,
+                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads}),
+      1);
+}
+
+// Calls `work(run, from, to)` for each of `runs` runs of [0, `count`), each on a thread of
+// its own (the first on this one). Where no thread can be had, this one does the rest. On a
+// busy system one call costs microseconds, most of it in the call itself, and so do the
+// texts of what is found and the first touch of memory: spread, they take a fraction.
+template <typename Work>
+void InRuns(size_t count, size_t runs, const Work& work) {
+  const auto run = [&](size_t r) { work(r, count * r / runs, count * (r + 1) / runs); };
+  std::vector<std::thread> workers;
+  size_t left_from = runs;  // the runs from here on are left to this thread
+  for (size_t r = 1; r < runs; ++r) {
+    try {
+      workers.emplace_back(run, r);
+    } catch (const std::system_error&) {
+      left_from = r;
+      break;
+    }
+  }
+  run(0);
+  for (size_t r = left_from; r < runs; ++r) run(r);
+  for (std::thread& worker : workers) worker.join();
+}
+
 // The checks of a run of entries, from `from` on.
 struct CheckRun {
   size_t from = 0;
@@ -341,24 +371,18 @@ struct CheckRun {
 
 // Checks each of `entries` of `folder` with one stat(2) in it (open as `folder_fd`),
 // against what is known of it as of `ref` (nothing when `ref` is nullopt); the runs in
-// order. A large folder is spread over threads, each taking a run of entries and keeping
-// its checks in memory of its own: on a busy system one stat costs microseconds, most of it
-// in the call itself, and so do the texts of what is found and the first touch of memory.
+// order, each thread's checks in memory of its own.
 std::vector<CheckRun> CheckAll(const QString& folder, int folder_fd,
                                const std::vector<Entry>& entries, std::optional<qint64> ref) {
-  const size_t threads = std::max<size_t>(
-      std::min<size_t>({entries.size() / kEntriesPerThread,
-                        std::max(1U, std::thread::hardware_concurrency()), kMaxThreads}),
-      1);
-  std::vector<CheckRun> runs(threads);
-  const auto check_run = [&](size_t t, size_t to) {
-    CheckRun& run = runs[t];
-    run.from = entries.size() * t / threads;
-    run.checks.resize(to - run.from);
-    for (size_t i = run.from; i < to; ++i) {
+  std::vector<CheckRun> runs(RunsFor(entries.size()));
+  InRuns(entries.size(), runs.size(), [&](size_t r, size_t from, size_t to) {
+    CheckRun& run = runs[r];
+    run.from = from;
+    run.checks.resize(to - from);
+    for (size_t i = from; i < to; ++i) {
       struct stat info {};
       if (::fstatat(folder_fd, entries[i].name.data(), &info, 0) != 0) continue;
-      Check& check = run.checks[i - run.from];
+      Check& check = run.checks[i - from];
       check.exists = true;
       check.stamp = StampOf(info);
       check.unchanged =
@@ -368,21 +392,7 @@ std::vector<CheckRun> CheckAll(const QString& folder, int folder_fd,
         check.found = {PathOf(folder, entries[i].name), FromUtf16Bytes(entries[i].batch)};
       }
     }
-  };
-  const auto run_end = [&](size_t t) { return entries.size() * (t + 1) / threads; };
-  std::vector<std::thread> workers;
-  size_t left_from = threads;  // the runs from here on are left to this thread
-  for (size_t t = 1; t < threads; ++t) {
-    try {
-      workers.emplace_back(check_run, t, run_end(t));
-    } catch (const std::system_error&) {
-      left_from = t;  // no thread to be had
-      break;
-    }
-  }
-  check_run(0, run_end(0));
-  for (size_t t = left_from; t < threads; ++t) check_run(t, run_end(t));
-  for (std::thread& worker : workers) worker.join();
+  });
   return runs;
 }
 
@@ -483,7 +493,28 @@ QList<QList<EntryIndex::Found>> EntryIndex::Scan(const QStringList& folders) con
     }
 
     std::vector<CheckRun> runs = CheckAll(folders[f], fd, folder.entries, old_ref);
-    for (size_t i = 0, run = 0; i < folder.entries.size(); ++i) {
+    // The entries to read again, read in threads too.
+    std::vector<size_t> to_read;
+    for (const CheckRun& run : runs) {
+      for (size_t i = 0; i < run.checks.size(); ++i) {
+        const Check& check = run.checks[i];
+        if (!check.unchanged && check.exists && check.readable_kind)
+          to_read.push_back(run.from + i);
+      }
+    }
+    struct Reread {
+      Read read;
+      QString batch;
+    };
+    std::vector<Reread> rereads(to_read.size());
+    InRuns(to_read.size(), RunsFor(to_read.size()), [&](size_t, size_t from, size_t to) {
+      for (size_t k = from; k < to; ++k) {
+        rereads[k].read = ReadEntryFile(fd, folder.entries[to_read[k]].name.data());
+        if (rereads[k].read.bytes) rereads[k].batch = batch_of_(*rereads[k].read.bytes);
+        rereads[k].read.bytes.reset();
+      }
+    });
+    for (size_t i = 0, run = 0, reread = 0; i < folder.entries.size(); ++i) {
       while (i - runs[run].from >= runs[run].checks.size()) ++run;
       Entry& entry = folder.entries[i];
       Check& check = runs[run].checks[i - runs[run].from];
@@ -498,16 +529,13 @@ QList<QList<EntryIndex::Found>> EntryIndex::Scan(const QStringList& folders) con
           entry.known = true;
           entry.stamp = check.stamp;
         } else {
-          const Read read = ReadEntryFile(fd, entry.name.data());
-          entry.known = read.known;
-          entry.stamp = read.stamp;
-          if (read.bytes) {
-            QString batch = batch_of_(*read.bytes);
-            if (!batch.isEmpty()) {
-              found.back().append(Found{PathOf(folders[f], entry.name), batch});
-              read_batches.push_back(std::move(batch));
-              entry.batch = Utf16Bytes(read_batches.back());
-            }
+          Reread& read = rereads[reread++];
+          entry.known = read.read.known;
+          entry.stamp = read.read.stamp;
+          if (!read.batch.isEmpty()) {
+            found.back().append(Found{PathOf(folders[f], entry.name), read.batch});
+            read_batches.push_back(std::move(read.batch));
+            entry.batch = Utf16Bytes(read_batches.back());
           }
         }
       }

@@ -27,7 +27,8 @@ class EntryIndex {
     QString path;  // the folder's path, '/', the entry's file name
     QString batch;
   };
-  // The batch the bytes of an entry name; empty for none.
+  // The batch the bytes of an entry name; empty for none. Called from several threads at
+  // once.
   using BatchOf = std::function<QString(const QByteArray& bytes)>;
 
   // Larger files are no desktop entries of ours.
