@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -27,7 +26,7 @@ constexpr qsizetype kHeaderSize = 24;  // magic, payload size, checksum
 constexpr qint64 kMaxIndexSize = qint64(64) << 20;
 // Timestamps of file systems that keep whole seconds or two (FAT) fall on this grid.
 constexpr qint64 kRacyGridNs = 2'000'000'000;
-// Stats are spread over threads from this many entries on, about this many each.
+// Stats and reads are spread over threads from this many on, about this many each.
 constexpr size_t kEntriesPerThread = 1000;
 constexpr unsigned kMaxThreads = 8;
 

@@ -14,12 +14,12 @@ namespace quorvenex {
 // name and by what stat(2) says of the file it leads to (device, inode, size, mtime and ctime
 // in ns). Each use checks every entry with one stat and reads again only those that differ;
 // a folder's names are listed again only when the folder's own stat differs. An entry or
-// folder whose mtime or ctime is not older than the time the index was made (less two
-// seconds, for file systems with coarse timestamps) may have changed since without a
-// different stat, so it counts as unknown and is read again. An index file that is missing,
-// damaged, not a regular file of the user's own, or in a folder that is not the user's own,
-// is not used; one that cannot be written is not written. Neither is ever reported: the
-// entries are read as they would be without it.
+// folder whose mtime or ctime is not older than the time the making of the index began
+// (rounded down to an even second, for file systems with coarse timestamps) may have changed
+// since without a different stat, so it counts as unknown and is read again. An index file
+// that is missing, damaged, not a regular file of the user's own, writable by others, or in
+// a folder that is not the user's own alone, is not used; one that cannot be written is not
+// written. Neither is ever reported: the entries are read as they would be without it.
 class EntryIndex {
  public:
   // An entry whose bytes name a batch.
