@@ -2,7 +2,9 @@
 //  - a Tab of the bash completion on a full store (32767 batch names) with 1000 shortcuts,
 //    timed inside one interactive-like bash with bash-completion loaded, as a Tab runs;
 //  - `--list` with 5000 and 10000 batches that each have a shortcut, against a plain run of
-//    an empty batch on the same store (its growth shows whether it stays linear);
+//    an empty batch on the same store (its growth shows whether it stays linear): the first
+//    run, which reads every entry and writes the index of entries, then the runs after it,
+//    once the entries are old enough for the index to vouch for them (2 s);
 //  - `--dry-run` of a batch of 32767 items (/bin/true with an argument) against the run.
 // Usage: cli_tools_bench [runs]   (the program is found in ../bin, the completion in data/)
 #include <unistd.h>
@@ -51,6 +53,7 @@ void WriteStore(const fs::path& root, int names, int with_entries, int items) {
 void Use(const fs::path& root) {
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
 }
 
 double MedianRun(const fs::path& program, const std::vector<std::string>& args, int runs,
@@ -126,10 +129,23 @@ int main(int argc, char** argv) {
     const fs::path store = root / ("list" + std::to_string(entries));
     WriteStore(store, entries, entries, 0);
     Use(store);
-    list_at[i] = MedianRun(quorvenex, {"--list"}, runs);
-    const double plain = MedianRun(quorvenex, {"Big"}, runs);
-    std::printf("--list, %5d batches and entries: %.1f ms, a plain run %.1f ms: %.2fx\n", entries,
-                list_at[i], plain, list_at[i] / plain);
+    const double first = MedianRun(quorvenex, {"--list"}, 1);
+    // Entries changed less than 2 s before the index was written are read again each time.
+    sleep(3);
+    MedianRun(quorvenex, {"--list"}, 1);
+    // The two alternate, so that both meet the same load on a shared machine.
+    std::vector<double> list_ms;
+    std::vector<double> plain_ms;
+    for (int r = 0; r < runs * 2; ++r) {
+      list_ms.push_back(MedianRun(quorvenex, {"--list"}, 1));
+      plain_ms.push_back(MedianRun(quorvenex, {"Big"}, 1));
+    }
+    list_at[i] = Median(list_ms);
+    const double plain = Median(plain_ms);
+    std::printf(
+        "--list, %5d batches and entries: first %.1f ms, then %.1f ms, a plain run %.1f ms: "
+        "%.2fx   (target <= 2x)\n",
+        entries, first, list_at[i], plain, list_at[i] / plain);
   }
   std::printf("--list growth from 5000 to 10000: %.2fx   (linear: about 2x)\n",
               list_at[1] / list_at[0]);

@@ -52,6 +52,18 @@
         <translation>--null geht nur zusammen mit --list</translation>
     </message>
     <message>
+        <source>write error: %1</source>
+        <translation>Schreibfehler: %1</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert (Debian-Paket %2); einen Stapel starten Sie mit: quorvenex NAME</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert; einen Stapel starten Sie mit: quorvenex NAME</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
        quorvenex --list [--null]
@@ -80,7 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, or an entry not written or removed
+  %2  an item could not be started, an entry not written or removed, or
+      standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -121,8 +134,8 @@ dabei nicht). Ohne Argumente öffnet sich das Hauptfenster.
 
 Rückgabewert:
   %1  jedes Programm wurde gestartet, oder es gab nichts zu starten
-  %2  ein Programm konnte nicht gestartet oder ein Eintrag nicht geschrieben
-      oder entfernt werden
+  %2  ein Programm konnte nicht gestartet, ein Eintrag nicht geschrieben oder
+      entfernt oder die Standardausgabe nicht geschrieben werden
   %3  kein Stapel der Liste hat diesen Namen, oder die Befehlszeile ist falsch
   %4  die Einstellungen konnten nicht zurückgeschrieben werden
 
@@ -130,18 +143,6 @@ Einstellungsdatei: %5
 Verknüpfungen: %6
 Autostart-Einträge: %7
 </translation>
-    </message>
-    <message>
-        <source>write error: %1</source>
-        <translation>Schreibfehler: %1</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert (Debian-Paket %2); einen Stapel starten Sie mit: quorvenex NAME</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: keine Anzeige verfügbar: Qts Plattform-Plug-in „%1“ ist nicht installiert; einen Stapel starten Sie mit: quorvenex NAME</translation>
     </message>
 </context>
 <context>

@@ -52,6 +52,18 @@
         <translation>--null solo se usa con --list</translation>
     </message>
     <message>
+        <source>write error: %1</source>
+        <translation>error de escritura: %1</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado (paquete de Debian %2); ejecute un lote con: quorvenex NOMBRE</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado; ejecute un lote con: quorvenex NOMBRE</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
        quorvenex --list [--null]
@@ -80,7 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, or an entry not written or removed
+  %2  an item could not be started, an entry not written or removed, or
+      standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -120,8 +133,8 @@ mayúsculas de minúsculas). Sin argumentos, abre la ventana principal.
 
 Estado de salida:
   %1  se iniciaron todos los elementos, o no había nada que iniciar
-  %2  no se pudo iniciar un elemento, o no se pudo escribir o eliminar una
-      entrada
+  %2  no se pudo iniciar un elemento, escribir o eliminar una entrada, o
+      escribir en la salida estándar
   %3  ningún lote de la lista tiene ese nombre, o la línea de órdenes es
       incorrecta
   %4  no se pudo volver a guardar la configuración
@@ -130,18 +143,6 @@ Archivo de configuración: %5
 Accesos directos: %6
 Inicio automático: %7
 </translation>
-    </message>
-    <message>
-        <source>write error: %1</source>
-        <translation>error de escritura: %1</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado (paquete de Debian %2); ejecute un lote con: quorvenex NOMBRE</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex: no se puede abrir una pantalla: el complemento de plataforma de Qt «%1» no está instalado; ejecute un lote con: quorvenex NOMBRE</translation>
     </message>
 </context>
 <context>

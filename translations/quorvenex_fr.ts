@@ -52,6 +52,18 @@
         <translation>--null ne s’emploie qu’avec --list</translation>
     </message>
     <message>
+        <source>write error: %1</source>
+        <translation>erreur d’écriture&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
+        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé (paquet Debian %2)&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+    </message>
+    <message>
+        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
+        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
+    </message>
+    <message>
         <source>Usage: quorvenex [NAME...]
        quorvenex --dry-run NAME...
        quorvenex --list [--null]
@@ -80,7 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, or an entry not written or removed
+  %2  an item could not be started, an entry not written or removed, or
+      standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -120,8 +133,8 @@ casse). Sans argument, ouvre la fenêtre principale.
 
 Code de sortie&#xa0;:
   %1  chaque élément a été lancé, ou il n’y avait rien à lancer
-  %2  un élément n’a pas pu être lancé, ou une entrée n’a pas pu être écrite ou
-      supprimée
+  %2  un élément n’a pas pu être lancé, une entrée n’a pas pu être écrite ou
+      supprimée, ou la sortie standard n’a pas pu être écrite
   %3  aucun lot de la liste ne porte ce nom, ou la ligne de commande est erronée
   %4  les paramètres n’ont pas pu être réenregistrés
 
@@ -129,18 +142,6 @@ Fichier de paramètres&#xa0;: %5
 Raccourcis&#xa0;: %6
 Démarrage automatique&#xa0;: %7
 </translation>
-    </message>
-    <message>
-        <source>write error: %1</source>
-        <translation>erreur d’écriture&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed (Debian package %2); run a batch with: quorvenex NAME</source>
-        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé (paquet Debian %2)&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
-    </message>
-    <message>
-        <source>quorvenex: cannot open a display: Qt&apos;s platform plug-in &quot;%1&quot; is not installed; run a batch with: quorvenex NAME</source>
-        <translation>quorvenex&#xa0;: impossible d’ouvrir un affichage&#xa0;: le module de plateforme de Qt «&#xa0;%1&#xa0;» n’est pas installé&#xa0;; lancez un lot avec&#xa0;: quorvenex NOM</translation>
     </message>
 </context>
 <context>

@@ -94,10 +94,14 @@ QString BatchListText(const QStringList& rows, const QList<BatchEntry>& entries,
   // The kinds of entries each batch has, looked up once a row.
   enum : int { kShortcutMark = 1, kAutostartMark = 2 };
   QHash<QString, int> marks;
+  marks.reserve(entries.size());
   for (const BatchEntry& entry : entries) {
     marks[entry.batch] |= entry.kind == BatchEntryKind::kShortcut ? kShortcutMark : kAutostartMark;
   }
+  qsizetype size = 0;
+  for (const QString& row : rows) size += row.size() + 1;
   QString text;
+  text.reserve(size + entries.size() * 22);  // and the marks: "\t[shortcut, autostart]"
   for (const QString& row : rows) {
     text += row;
     switch (marks.value(row)) {

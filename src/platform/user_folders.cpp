@@ -41,4 +41,6 @@ QString ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", ".config"); }
 
 QString DataHome() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
+QString CacheHome() { return BaseFolder("XDG_CACHE_HOME", ".cache"); }
+
 }  // namespace quorvenex::user_folders

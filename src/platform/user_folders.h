@@ -16,4 +16,7 @@ QString ConfigHome();
 // $XDG_DATA_HOME, else Home() + "/.local/share".
 QString DataHome();
 
+// $XDG_CACHE_HOME, else Home() + "/.cache".
+QString CacheHome();
+
 }  // namespace quorvenex::user_folders

@@ -1,6 +1,7 @@
 #pragma once
 
 // The built executable run as a user would run it, for the tests that drive it end to end.
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -17,12 +18,16 @@ inline constexpr char kRecorderScript[] =
     "out=\"$(dirname \"$0\")/../out/$1\"\n"
     "printf '%s\\n' \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
 
-// Runs the built quorvenex with `arguments`, its settings below `config_home` and no display,
+// Runs the built quorvenex with `arguments`, its settings below `config_home`, its cache in
+// "cache" beside that and no display,
 // with `extra` added to the environment; it is killed when it has not ended within 30 s.
 inline ProcessRun RunBuiltProgram(const QString& config_home, const QStringList& arguments,
                                   const QProcessEnvironment& extra = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
+  // The program's cache beside the settings, never the user's.
+  env.insert(QStringLiteral("XDG_CACHE_HOME"),
+             QDir::cleanPath(config_home + QStringLiteral("/../cache")));
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     env.remove(QString::fromLatin1(name));
   }

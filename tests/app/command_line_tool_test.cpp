@@ -123,6 +123,7 @@ void CommandLineToolTest::answersWithoutTouchingTheSettings_data() {
                             "  -h, --help",
                             "  --version",
                             "Exit status:\n",
+                            "or\n      standard output not written\n",
                             "  2  no batch of the list has that name, or the command line is wrong",
                             "Settings file: @/config/Quorvenex/settings.ini\n"};
   QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QByteArray();

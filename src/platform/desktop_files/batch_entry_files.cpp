@@ -5,19 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "l10n/translations.h"
 #include "platform/atomic_file.h"
 #include "platform/desktop_entry/desktop_entry.h"
+#include "platform/desktop_files/entry_index.h"
 #include "platform/launch/program_lookup.h"
 #include "platform/native_text.h"
 #include "platform/user_folders.h"
@@ -27,8 +25,6 @@ namespace quorvenex {
 namespace {
 
 constexpr qsizetype kMaxReadableLetters = 32;
-// Larger files are no desktop entries of ours.
-constexpr qint64 kMaxEntrySize = 1 << 20;
 constexpr mode_t kFolderMode = 0700;
 
 // A new entry, before the keys we own are added.
@@ -72,7 +68,8 @@ BatchEntryFiles::BatchEntryFiles(Folders folders, QString program)
 
 BatchEntryFiles::Folders BatchEntryFiles::DefaultFolders() {
   return Folders{user_folders::DataHome() + QStringLiteral("/applications"),
-                 user_folders::ConfigHome() + QStringLiteral("/autostart")};
+                 user_folders::ConfigHome() + QStringLiteral("/autostart"),
+                 user_folders::CacheHome() + QStringLiteral("/quorvenex/desktop-entries")};
 }
 
 QString BatchEntryFiles::ProgramForExec(const QString& executable, const QString& invoked) {
@@ -114,63 +111,20 @@ QString BatchEntryFiles::FileNameFor(const QString& batch) {
          QStringLiteral(".desktop");
 }
 
-namespace {
-
-// The bytes of the regular file `name` in the folder open as `folder_fd` (a link followed),
-// when it is at most kMaxEntrySize; nothing for anything else. One open, fstat, read and
-// close, with no path to walk but the name: a folder holds thousands of entries.
-std::optional<QByteArray> ReadEntryFile(int folder_fd, const char* name) {
-  // Non-blocking, so that a FIFO of that name never holds the caller up.
-  const int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<QByteArray> bytes;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxEntrySize) {
-    QByteArray read(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < read.size()) {
-      const ssize_t n = ::read(fd, read.data() + got, static_cast<size_t>(read.size() - got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += n;
-    }
-    read.truncate(got);
-    bytes = std::move(read);
-  }
-  ::close(fd);
-  return bytes;
-}
-
-}  // namespace
-
 QList<BatchEntry> BatchEntryFiles::Find() const {
+  const EntryIndex index(folders_.index, [](const QByteArray& bytes) {
+    // Only entries that name a batch are parsed: most of the folder is other programs'.
+    if (!bytes.contains(kBatchKey)) return QString();
+    const std::optional<DesktopEntry> entry = DesktopEntry::Parse(bytes);
+    return entry ? entry->Value(QString::fromLatin1(kBatchKey)) : QString();
+  });
+  QList<QList<EntryIndex::Found>> named = index.Scan({folders_.shortcuts, folders_.autostart});
   QList<BatchEntry> found;
-  const QByteArray key = QByteArray(kBatchKey);
+  found.reserve(named[0].size() + named[1].size());
   for (const BatchEntryKind kind : {BatchEntryKind::kShortcut, BatchEntryKind::kAutostart}) {
-    const QString folder = FolderOf(kind);
-    DIR* dir = ::opendir(EncodeNative(folder).constData());
-    if (dir == nullptr) continue;
-    // Visible names ending in ".desktop" in any case, in byte order.
-    std::vector<QByteArray> names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const QByteArrayView name(entry->d_name);
-      if (name.startsWith('.') || name.size() <= 8) continue;
-      if (qstrnicmp(name.data() + name.size() - 8, ".desktop", 8) != 0) continue;
-      names.push_back(name.toByteArray());
+    for (EntryIndex::Found& entry : named[kind == BatchEntryKind::kShortcut ? 0 : 1]) {
+      found.append(BatchEntry{kind, std::move(entry.batch), std::move(entry.path)});
     }
-    std::sort(names.begin(), names.end());
-    for (const QByteArray& name : names) {
-      const std::optional<QByteArray> bytes = ReadEntryFile(::dirfd(dir), name.constData());
-      // Only entries that name a batch are parsed: most of the folder is other programs'.
-      if (!bytes || !bytes->contains(key)) continue;
-      const std::optional<DesktopEntry> entry = DesktopEntry::Parse(*bytes);
-      if (!entry) continue;
-      const QString batch = entry->Value(QString::fromLatin1(kBatchKey));
-      if (!batch.isEmpty()) {
-        found.append(BatchEntry{kind, batch, folder + QLatin1Char('/') + DecodeNative(name)});
-      }
-    }
-    ::closedir(dir);
   }
   return found;
 }

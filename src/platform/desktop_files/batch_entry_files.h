@@ -20,14 +20,17 @@ class BatchEntryFiles {
   struct Folders {
     QString shortcuts;  // $XDG_DATA_HOME/applications
     QString autostart;  // $XDG_CONFIG_HOME/autostart
+    // The index of what their entries name (see EntryIndex); empty for none.
+    QString index = QString();  // $XDG_CACHE_HOME/quorvenex/desktop-entries
   };
 
   // `program` is what Exec starts (see ProgramForExec).
   BatchEntryFiles(Folders folders, QString program);
 
   // The folders of the user's desktop: $XDG_DATA_HOME/applications and
-  // $XDG_CONFIG_HOME/autostart, a variable that is unset, empty or not an absolute path
-  // standing for ~/.local/share or ~/.config, as the XDG rules say. The home folder is $HOME
+  // $XDG_CONFIG_HOME/autostart, with the index in $XDG_CACHE_HOME/quorvenex; a variable that
+  // is unset, empty or not an absolute path standing for ~/.local/share, ~/.config or
+  // ~/.cache, as the XDG rules say. The home folder is $HOME
   // when that is an absolute path, else the one the password database gives.
   static Folders DefaultFolders();
 
@@ -49,7 +52,8 @@ class BatchEntryFiles {
   static QString FileNameFor(const QString& batch);
 
   // DesktopServices::BatchEntries: the regular files (or links to them) named *.desktop, not
-  // hidden, at the top of each folder, read as DesktopEntry::Read reads them.
+  // hidden, at the top of each folder, read as DesktopEntry::Read reads them, through the
+  // index: only entries that changed since it was written are read.
   QList<BatchEntry> Find() const;
 
   // DesktopServices::WriteBatchEntry. A link is written through: its target is replaced in
