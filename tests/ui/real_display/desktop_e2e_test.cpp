@@ -5,6 +5,7 @@
 // what was started, which windows are mapped. Skipped where Xvfb, openbox or xdotool is not
 // installed.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -354,9 +355,15 @@ class DesktopE2eTest : public QObject {
       focus.waitForReadyRead(100);
       return focus.canReadLine() && focus.readLine().startsWith("ready");
     }));
-    Keys({QStringLiteral("Tab"), QStringLiteral("shift+Tab")});
+    // The window hears of a listener that registers after it has started some time later, and
+    // sends nothing to it before: Tab and Shift+Tab again until the focus is heard.
     QString heard;
+    QElapsedTimer since_keys;
     const bool said = WaitFor([&] {
+      if (!since_keys.isValid() || since_keys.hasExpired(3000)) {
+        Keys({QStringLiteral("Tab"), QStringLiteral("shift+Tab")});
+        since_keys.start();
+      }
       focus.waitForReadyRead(100);
       heard += QString::fromUtf8(focus.readAll());
       return heard.contains(QStringLiteral("| Work"));
