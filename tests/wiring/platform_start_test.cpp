@@ -181,8 +181,10 @@ class PlatformStartTest : public QObject {
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
     const ProcessRun run = RunProgram(extra, {}, {}, program);
-    QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(said), run.err.constData());
+    QVERIFY2(
+        run.status == 1 && run.err.contains(said),
+        qPrintable(
+            QStringLiteral("status %1: %2").arg(run.status).arg(QString::fromLocal8Bit(run.err))));
   }
 
   // The named platforms' displays accept and never answer: the window gives up within the
