@@ -159,7 +159,11 @@ class DesktopE2eTest : public QObject {
     QVERIFY(WaitActive(kMainTitle));
     Keys({QStringLiteral("F1")});
     QVERIFY(WaitActive(help));
-    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+    // A search may miss the viewer while windows come and go (the second viewer's, as it hands
+    // over): it is there, as it is active.
+    QStringList viewers;
+    QVERIFY(WaitFor([&] { return !(viewers = display_->VisibleWindows(help)).isEmpty(); }));
+    QCOMPARE(viewers.size(), 1);
   }
 
  private Q_SLOTS:
