@@ -13,9 +13,16 @@ PlatformStartGuard::PlatformStartGuard(Report report, int status) {
   status_ = status;
   missing_.clear();
   previous_ = qInstallMessageHandler(&PlatformStartGuard::Handle);
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &previous_pipe_);
 }
 
-PlatformStartGuard::~PlatformStartGuard() { qInstallMessageHandler(previous_); }
+PlatformStartGuard::~PlatformStartGuard() {
+  ::sigaction(SIGPIPE, &previous_pipe_, nullptr);
+  qInstallMessageHandler(previous_);
+}
 
 void PlatformStartGuard::Handle(QtMsgType type, const QMessageLogContext& context,
                                 const QString& message) {
