@@ -6,11 +6,11 @@
 #include <QByteArray>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "l10n/translations.h"
 #include "platform/display/display_probe.h"
+#include "platform/display/platform_start_guard.h"
 #include "platform/display/qt_platform_arguments.h"
 #include "platform/display/x11_launch_feedback.h"
 #include "platform/executable_file.h"
@@ -56,46 +56,14 @@ void ReportNoDisplay(const QByteArray& missing_plugin) {
   std::fputs(text.append(QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
 }
 
-// While Qt opens its platform: Qt ends the process with a fatal message (abort) when the
-// platform plugin is missing or cannot connect, which can happen although the probe found
-// the display answering (the server reset in between). This says so as the probe would
-// have, and ends the process with the status of no display instead. With `notice` set, the
-// notice that was to be shown goes to standard error first, so that it is not lost.
-class PlatformStart {
- public:
-  explicit PlatformStart(const char* notice = nullptr) {
-    notice_ = notice;
-    previous_ = qInstallMessageHandler(&PlatformStart::Handle);
-  }
-  ~PlatformStart() { qInstallMessageHandler(previous_); }
-  PlatformStart(const PlatformStart&) = delete;
-  PlatformStart& operator=(const PlatformStart&) = delete;
+// The notice a message box was to show when Qt cannot open its platform for it: it goes to
+// standard error before the no-display line, so that it is not lost.
+const char* g_unshown_notice = nullptr;
 
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    // Qt names a plugin it cannot find in a warning before its fatal message.
-    static const QLatin1String kNotFound("Could not find the Qt platform plugin \"");
-    if (type != QtFatalMsg) {
-      if (message.startsWith(kNotFound)) {
-        missing_ = message.mid(kNotFound.size()).section(QLatin1Char('"'), 0, 0).toLocal8Bit();
-      }
-      if (previous_ != nullptr) {
-        previous_(type, context, message);
-      } else {
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-      }
-      return;
-    }
-    if (notice_ != nullptr) std::fprintf(stderr, "%s\n", notice_);
-    ReportNoDisplay(missing_);
-    std::fflush(stderr);
-    std::_Exit(kExitNoDisplay);
-  }
-
-  static inline QtMessageHandler previous_ = nullptr;
-  static inline const char* notice_ = nullptr;
-  static inline QByteArray missing_;
-};
+void ReportPlatformFailure(const QByteArray& missing_plugin) {
+  if (g_unshown_notice != nullptr) std::fprintf(stderr, "%s\n", g_unshown_notice);
+  ReportNoDisplay(missing_plugin);
+}
 
 }  // namespace
 
@@ -110,7 +78,8 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_main(int arg
     return kExitNoDisplay;
   }
   quorvenex::QtPlatformArguments qt_arguments(argc, argv, display.platform);
-  std::optional<PlatformStart> platform_start(std::in_place);
+  std::optional<quorvenex::PlatformStartGuard> platform_start(std::in_place, &ReportPlatformFailure,
+                                                              kExitNoDisplay);
   QApplication app(qt_arguments.argc(), qt_arguments.argv());
   platform_start.reset();
   quorvenex::l10n::LoadTranslations(quorvenex::executable_file::Directory(),
@@ -155,8 +124,10 @@ extern "C" __attribute__((visibility("default"))) int quorvenex_gui_show_message
     // Kept for the rest of the process: further notices reuse it, and a QApplication must
     // not be destroyed during static destruction.
     static auto* qt_arguments = new quorvenex::QtPlatformArguments(0, nullptr, display.platform);
-    const PlatformStart platform_start(text_utf8);
+    g_unshown_notice = text_utf8;
+    const quorvenex::PlatformStartGuard platform_start(&ReportPlatformFailure, kExitNoDisplay);
     new QApplication(qt_arguments->argc(), qt_arguments->argv());
+    g_unshown_notice = nullptr;
     quorvenex::l10n::LoadTranslations(quorvenex::executable_file::Directory(),
                                       quorvenex::l10n::QtTexts::kWith);
     QApplication::setWindowIcon(quorvenex::AppIcon());

@@ -339,6 +339,9 @@ void CommandLineE2eTest::fifoIsRefusedAndKept() {
 void CommandLineE2eTest::lockedStoreEndsTheRunInSeconds() {
   QVERIFY(WriteSettings("[Program]\nNumBatches=1\nBatch1=Work\n"));  // "MinRun" to fill in
   QProcess holder;
+  // In a process group of its own: in an orphaned group (ctest started in the background), any
+  // member's exit makes the kernel send SIGHUP to every member while one is stopped.
+  EndWithTest(holder, true);
   holder.start(QStringLiteral(QUORVENEX_STORE_HELPER),
                {dir_->path() + QStringLiteral("/config"), QStringLiteral("Quorvenex"),
                 QStringLiteral("set"), QStringLiteral("Other"), QStringLiteral("k"),

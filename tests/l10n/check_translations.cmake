@@ -3,13 +3,18 @@
 #         "-DOPTIONS=<lupdate options>" -P check_translations.cmake
 # Each .ts file is brought up to date with the sources in a copy, with the options the build's
 # update_translations target uses. The copy must equal the file (no text is new or gone), and
-# every message must have a finished, non-empty translation.
-file(REMOVE_RECURSE ${WORK})
+# every message must have a finished, non-empty translation. The copies lie in a folder of
+# this run's own below WORK, so that runs of the suite at the same time do not meet.
 file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND mktemp -d ${WORK}/run-XXXXXX OUTPUT_VARIABLE run_folder
+                RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot make a folder in ${WORK}")
+endif()
 set(failed FALSE)
 foreach(ts ${TS_FILES})
   get_filename_component(name ${ts} NAME)
-  set(copy ${WORK}/${name})
+  set(copy ${run_folder}/${name})
   file(COPY_FILE ${ts} ${copy})
   execute_process(COMMAND ${LUPDATE} ${OPTIONS} ${SOURCES} -ts ${copy}
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -44,6 +49,7 @@ foreach(ts ${TS_FILES})
     endif()
   endforeach()
 endforeach()
+file(REMOVE_RECURSE ${run_folder})
 if(failed)
   message(FATAL_ERROR "The translations are incomplete or out of date.")
 endif()

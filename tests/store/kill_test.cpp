@@ -17,6 +17,7 @@
 #include "store/file_settings_store.h"
 #include "store/ini_format.h"
 #include "store_test_folder.h"
+#include "test_processes.h"
 
 using quorvenex::CommitResult;
 using quorvenex::FileSettingsStore;
@@ -91,7 +92,12 @@ class KillTest : public QObject, private StoreTestFolder {
   }
 
   // Starts a helper whose commit stops for good with the lock held, and waits until it has.
+  // It runs in a process group of its own, as a process the test stops must: when a group
+  // with a stopped member is orphaned (ctest started in the background by a shell that has
+  // ended), the kernel sends every member SIGHUP on any member's exit, which would end the
+  // holder, and the other tests of the run with it.
   void StartStalledCommit(QProcess& holder) const {
+    EndWithTest(holder, true);
     holder.start(kHelper,
                  {Home(), kApp, QStringLiteral("set"), QStringLiteral("Dead"),
                   QStringLiteral("Key"), QStringLiteral("never"), QStringLiteral("stall-commit")});

@@ -1,8 +1,12 @@
 // Every test runs under Qt Test's watchdog, which ends a test function that hangs and so fails
 // the test in seconds. The watchdog comes from the environment quorvenex_add_test gives each
-// test (QTEST_FUNCTION_TIMEOUT); this test gets it the same way.
+// test (QTEST_FUNCTION_TIMEOUT); this test gets it the same way. Each test also runs with a
+// runtime folder of its own, so that windows of tests running at once do not meet.
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "test_processes.h"
 
@@ -13,6 +17,7 @@ class WatchdogTest : public QObject {
 
  private Q_SLOTS:
   void everyTestHasOne();
+  void everyTestHasItsOwnRuntimeFolder();
   void endsAHungFunction_data();
   void endsAHungFunction();
 };
@@ -23,6 +28,17 @@ void WatchdogTest::everyTestHasOne() {
   QVERIFY2(ok && timeout_ms > 0, "QTEST_FUNCTION_TIMEOUT is not set: run the tests with ctest");
   // Within the test file's ctest bound, not Qt Test's default of five minutes.
   QVERIFY2(timeout_ms < 300000, qPrintable(QString::number(timeout_ms)));
+}
+
+void WatchdogTest::everyTestHasItsOwnRuntimeFolder() {
+  const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  QVERIFY2(folder.contains(QStringLiteral("quorvenex-test-runtime-")), qPrintable(folder));
+  const QFileInfo info(folder);
+  QVERIFY(info.isDir());
+  QCOMPARE(info.ownerId(), ::getuid());
+  QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+           QFile::Permissions());
 }
 
 void WatchdogTest::endsAHungFunction_data() {

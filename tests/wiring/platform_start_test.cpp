@@ -136,10 +136,11 @@ class FrozenDisplay {
   bool ok_ = false;
 };
 
-// Runs the built program with `arguments` and `extra` in its environment and no other
-// display, its settings in `config` (a temporary one when empty).
+// Runs the built `program` (quorvenex unless given) with `arguments` and `extra` in its
+// environment and no other display, its settings in `config` (a temporary one when empty).
 ProcessRun RunProgram(const QProcessEnvironment& extra, const QStringList& arguments = {},
-                      const QString& config_home = {}) {
+                      const QString& config_home = {},
+                      const QString& program = QStringLiteral("quorvenex")) {
   QTemporaryDir config;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -148,8 +149,8 @@ ProcessRun RunProgram(const QProcessEnvironment& extra, const QStringList& argum
   env.insert(QStringLiteral("XDG_CONFIG_HOME"),
              config_home.isEmpty() ? config.path() : config_home);
   env.insert(extra);
-  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex"),
-                    arguments, env, 30000);
+  return RunProcess(qEnvironmentVariable("QUORVENEX_BIN_DIR") + u'/' + program, arguments, env,
+                    30000);
 }
 
 }  // namespace
@@ -158,8 +159,20 @@ class PlatformStartTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // The probe finds the X server; by the time Qt connects it has reset.
+  // The probe finds the X server; by the time Qt connects it has reset. The window and the
+  // help viewer each say so as when no display answers, with the same status.
+  void serverResetAfterTheProbe_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("window") << QStringLiteral("quorvenex")
+                            << QByteArray(kNoDisplay) + "; run a batch with: quorvenex NAME\n";
+    QTest::newRow("help viewer") << QStringLiteral("quorvenex-help")
+                                 << QByteArray("quorvenex-help: cannot open a display\n");
+  }
+
   void serverResetAfterTheProbe() {
+    QFETCH(QString, program);
+    QFETCH(QByteArray, said);
     if (!XvfbServer::Installed()) QSKIP("Xvfb is not installed");
     XvfbServer xvfb;
     QVERIFY(xvfb.Start());
@@ -167,10 +180,11 @@ class PlatformStartTest : public QObject {
     QVERIFY(display.ok());
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
-    const ProcessRun run = RunProgram(extra);
-    QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(QByteArray(kNoDisplay) + "; run a batch with: quorvenex NAME\n"),
-             run.err.constData());
+    const ProcessRun run = RunProgram(extra, {}, {}, program);
+    QVERIFY2(
+        run.status == 1 && run.err.contains(said),
+        qPrintable(
+            QStringLiteral("status %1: %2").arg(run.status).arg(QString::fromLocal8Bit(run.err))));
   }
 
   // The named platforms' displays accept and never answer: the window gives up within the

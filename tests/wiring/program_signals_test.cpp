@@ -28,13 +28,16 @@ QString Program() {
   return qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex");
 }
 
-// Whether the process `pid` catches `signal_number`, from /proc.
-bool Catches(qint64 pid, int signal_number) {
+// Whether the process `pid` has `signal_number` in the signal mask `field` of its status in
+// /proc ("SigCgt": caught, "SigIgn": ignored).
+bool InMask(qint64 pid, const QByteArray& field, int signal_number) {
   const QByteArray status = ReadFile(QStringLiteral("/proc/%1/status").arg(pid));
-  const qsizetype at = status.indexOf("\nSigCgt:");
+  const QByteArray label = '\n' + field + ':';
+  const qsizetype at = status.indexOf(label);
   if (at < 0) return false;
+  const qsizetype from = at + label.size();
   const quint64 mask =
-      status.mid(at + 8, status.indexOf('\n', at + 1) - at - 8).trimmed().toULongLong(nullptr, 16);
+      status.mid(from, status.indexOf('\n', from) - from).trimmed().toULongLong(nullptr, 16);
   return (mask >> (signal_number - 1)) & 1;
 }
 
@@ -115,11 +118,16 @@ class ProgramSignalsTest : public QObject {
     EndWithTest(window);
     window.start(Program(), {});
     QVERIFY(window.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Catches(window.processId(), SIGUSR1), 30000);
-    ::kill(static_cast<pid_t>(window.processId()), first);
+    // The window takes the signals over one after the other: the row waits until it has
+    // taken those it sends.
+    const qint64 pid = window.processId();
+    QTRY_VERIFY_WITH_TIMEOUT(InMask(pid, "SigCgt", SIGTERM) &&
+                                 InMask(pid, first == SIGPIPE ? "SigIgn" : "SigCgt", first),
+                             30000);
+    ::kill(static_cast<pid_t>(pid), first);
     // An ignored signal is followed by one that ends the window: had the first ended it,
     // the window would die of it without saving.
-    if (first == SIGPIPE) ::kill(static_cast<pid_t>(window.processId()), SIGTERM);
+    if (first == SIGPIPE) ::kill(static_cast<pid_t>(pid), SIGTERM);
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(window.exitCode(), 0);

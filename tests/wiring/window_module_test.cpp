@@ -166,12 +166,15 @@ class WindowModuleTest : public QObject {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // SIGTERM once the window has taken over the signal, and never before.
-    std::thread terminator([] {
+    // SIGTERM once the window has taken over the signal, and never before. Qt Test's own
+    // crash handler has it until then.
+    struct sigaction before = {};
+    ::sigaction(SIGTERM, nullptr, &before);
+    std::thread terminator([before] {
       for (int i = 0; i < 1500; ++i) {
         struct sigaction current = {};
         ::sigaction(SIGTERM, nullptr, &current);
-        if (current.sa_handler != SIG_DFL) {
+        if (current.sa_handler != before.sa_handler && current.sa_handler != SIG_DFL) {
           ::usleep(100 * 1000);
           ::kill(::getpid(), SIGTERM);
           return;

@@ -12,9 +12,13 @@
   atspi_probe.py extents PID      role, name and screen rectangle (x,y,width,height) of every
                                   showing object of the program, one a line
   atspi_probe.py events PID       prints "ready", then the type of each event of the program
-                                  (text changes, focus, caret moves), until standard input closes
+                                  (text changes, focus, caret moves) and its source's role, until
+                                  standard input closes; PID 0: of every program
 
 Waits a few seconds for the program to show up on the bus; fails when it does not.
+A program sends only the events that it knows a listener for: it asks the registry once it
+is on the bus and hears of later listeners some time after they register. A listener that
+must hear a program's first events starts before the program (PID 0).
 """
 
 import sys
@@ -125,7 +129,7 @@ def extents(accessible):
 def watch_events(pid):
     def on_event(event):
         try:
-            if event.host_application.get_process_id() == pid:
+            if pid in (0, event.host_application.get_process_id()):
                 print("%s | %s" % (event.type, event.source.getRoleName()), flush=True)
         except GLib.Error:
             pass
@@ -136,7 +140,8 @@ def watch_events(pid):
 
 def main():
     command, pid = sys.argv[1], int(sys.argv[2])
-    application = find_application(pid) if pid != 0 or command != "focus" else None
+    listener = command in ("focus", "events")
+    application = find_application(pid) if pid != 0 or not listener else None
     if command == "tree":
         tree(application)
     elif command == "press":

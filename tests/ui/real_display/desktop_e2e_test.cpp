@@ -5,6 +5,7 @@
 // what was started, which windows are mapped. Skipped where Xvfb, openbox or xdotool is not
 // installed.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -158,7 +159,11 @@ class DesktopE2eTest : public QObject {
     QVERIFY(WaitActive(kMainTitle));
     Keys({QStringLiteral("F1")});
     QVERIFY(WaitActive(help));
-    QCOMPARE(display_->VisibleWindows(help).size(), 1);
+    // A search may miss the viewer while windows come and go (the second viewer's, as it hands
+    // over): it is there, as it is active.
+    QStringList viewers;
+    QVERIFY(WaitFor([&] { return !(viewers = display_->VisibleWindows(help)).isEmpty(); }));
+    QCOMPARE(viewers.size(), 1);
   }
 
  private Q_SLOTS:
@@ -354,9 +359,15 @@ class DesktopE2eTest : public QObject {
       focus.waitForReadyRead(100);
       return focus.canReadLine() && focus.readLine().startsWith("ready");
     }));
-    Keys({QStringLiteral("Tab"), QStringLiteral("shift+Tab")});
+    // The window hears of a listener that registers after it has started some time later, and
+    // sends nothing to it before: Tab and Shift+Tab again until the focus is heard.
     QString heard;
+    QElapsedTimer since_keys;
     const bool said = WaitFor([&] {
+      if (!since_keys.isValid() || since_keys.hasExpired(3000)) {
+        Keys({QStringLiteral("Tab"), QStringLiteral("shift+Tab")});
+        since_keys.start();
+      }
       focus.waitForReadyRead(100);
       heard += QString::fromUtf8(focus.readAll());
       return heard.contains(QStringLiteral("| Work"));

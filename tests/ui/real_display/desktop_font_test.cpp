@@ -349,6 +349,26 @@ class DesktopFontTest : public QObject {
   // a link within the help, and Back, move through the document without reading it afresh:
   // a handful of events for a screen reader each, not one for every piece of the text.
   void helpJumpsQuietlyAndIsCentred() {
+    // Both listeners start before the viewer, which then sends them its events from the start.
+    QProcess focus;
+    QVERIFY(Listen(focus));
+    QProcess events;
+    events.setProcessEnvironment(display_->Environment());
+    EndWithTest(events);
+    events.start(Python(), {QStringLiteral(QUORVENEX_ATSPI_PROBE), QStringLiteral("events"),
+                            QStringLiteral("0")});
+    QString heard;
+    const auto hear_until = [&](const QString& what, int count) {
+      return QTest::qWaitFor(
+          [&] {
+            events.waitForReadyRead(100);
+            heard += QString::fromUtf8(events.readAll());
+            return heard.count(what) >= count;
+          },
+          kWaitMs);
+    };
+    QVERIFY(hear_until(QStringLiteral("ready"), 1));
+
     QProcess viewer;
     viewer.setProcessEnvironment(Environment());
     EndWithTest(viewer);
@@ -377,31 +397,17 @@ class DesktopFontTest : public QObject {
         kWaitMs));
 
     // Tab onto the first link: a screen reader hears a link and its text.
-    QProcess focus;
-    QVERIFY(Listen(focus));
     Keys({QStringLiteral("Tab")});
     QString focused;
     const QString link = QStringLiteral("link | The main window");
     QVERIFY2(HearLast(focus, link, focused) == link, qPrintable(focused));
     focus.closeWriteChannel();
     if (!focus.waitForFinished(5000)) focus.kill();
+    // What the viewer sent while it opened came before the link's focus: counted from there.
+    const QString link_focused = QStringLiteral("state-changed:focused | link\n");
+    QVERIFY2(hear_until(link_focused, 1), qPrintable(heard));
+    heard = heard.mid(heard.indexOf(link_focused) + link_focused.size());
 
-    QProcess events;
-    events.setProcessEnvironment(display_->Environment());
-    EndWithTest(events);
-    events.start(Python(), {QStringLiteral(QUORVENEX_ATSPI_PROBE), QStringLiteral("events"),
-                            QString::number(viewer.processId())});
-    QString heard;
-    const auto hear_until = [&](const QString& what, int count) {
-      return QTest::qWaitFor(
-          [&] {
-            events.waitForReadyRead(100);
-            heard += QString::fromUtf8(events.readAll());
-            return heard.count(what) >= count;
-          },
-          kWaitMs);
-    };
-    QVERIFY(hear_until(QStringLiteral("ready"), 1));
     // Enter follows the link (the cursor moves to its heading), then Back.
     Keys({QStringLiteral("Return")});
     QVERIFY2(hear_until(QStringLiteral("text-caret-moved"), 1), qPrintable(heard));

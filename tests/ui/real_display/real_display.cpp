@@ -131,10 +131,18 @@ bool RealDisplay::Start(const QString& home) {
     qWarning("cannot connect to %s", qPrintable(display));
     return false;
   }
+  // Openbox says that it runs (EWMH) before it takes the windows it finds and starts reading
+  // its events: a window mapped in between may wait in its queue unmanaged, never shown. The
+  // start-up command runs once openbox is ready; it makes the file `ready`.
+  const QString ready = runtime + QStringLiteral("/openbox-ready");
+  QFile::remove(ready);
   window_manager_.setProcessEnvironment(environment_);
   window_manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  StartInOwnGroup(window_manager_, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-  if (!QTest::qWaitFor([&] { return WindowManagerRuns(connection_); }, kStartMs)) {
+  StartInOwnGroup(window_manager_, QStringLiteral("openbox"),
+                  {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                   QStringLiteral("touch '%1'").arg(ready)});
+  if (!QTest::qWaitFor([&] { return WindowManagerRuns(connection_) && QFile::exists(ready); },
+                       kStartMs)) {
     qWarning("openbox did not start");
     return false;
   }
