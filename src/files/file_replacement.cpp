@@ -31,7 +31,7 @@ int WriteWhole(FileSystem& fs, int fd, const QByteArray& bytes) {
 }  // namespace
 
 int WriteTemporary(FileSystem& fs, const QByteArray& prefix, const QByteArray& bytes, mode_t mode,
-                   std::optional<mode_t> exact_mode, QByteArray& temp_path) {
+                   std::optional<mode_t> exact_mode, QByteArray& temp_path, bool sync) {
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temp_path = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
@@ -41,7 +41,7 @@ int WriteTemporary(FileSystem& fs, const QByteArray& prefix, const QByteArray& b
   int error = 0;
   if (exact_mode && fs.Fchmod(fd, *exact_mode) != 0) error = errno;
   if (error == 0) error = WriteWhole(fs, fd, bytes);
-  if (error == 0 && fs.Fsync(fd) != 0) error = errno;
+  if (error == 0 && sync && fs.Fsync(fd) != 0) error = errno;
   // The descriptor is released even when close reports an error.
   if (fs.Close(fd) != 0 && error == 0) error = errno;
   if (error != 0) fs.Unlink(temp_path);
@@ -56,8 +56,8 @@ Replacement ReplaceFile(FileSystem& fs, const QByteArray& target, const QByteArr
     if (fs.Stat(target, &old) == 0) kept_mode = old.st_mode & 07777;
   }
   QByteArray temp_path;
-  if (const int error =
-          WriteTemporary(fs, options.temporary_prefix, bytes, options.mode, kept_mode, temp_path);
+  if (const int error = WriteTemporary(fs, options.temporary_prefix, bytes, options.mode, kept_mode,
+                                       temp_path, options.durable);
       error != 0) {
     return Replacement{error, false, std::nullopt};
   }
@@ -75,6 +75,7 @@ Replacement ReplaceFile(FileSystem& fs, const QByteArray& target, const QByteArr
     }
     done.after = info;
   }
+  if (!options.durable) return done;
 
   // Makes the rename itself durable.
   const int folder = fs.Open(FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

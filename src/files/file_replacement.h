@@ -25,6 +25,9 @@ struct ReplaceOptions {
   bool keep_mode = false;
   // Whether to stat(2) the target right after the rename, which changes the file's times.
   bool stat_after = false;
+  // Whether the new file and the rename are synced to the disk. A cache that checks itself
+  // when it is read needs neither: cut short by a crash, it is only not used.
+  bool durable = true;
 };
 
 // What ReplaceFile did.
@@ -42,14 +45,15 @@ struct Replacement {
 
 // Writes `bytes` to a new file named `prefix` and a random number (retried while the name is
 // taken), with permission bits `mode` less the umask, or exactly `exact_mode` when given, and
-// syncs and closes it. Returns 0 with `temp_path` set, or the errno of the failed step, with
-// no file left behind.
+// syncs it (unless `sync` is false) and closes it. Returns 0 with `temp_path` set, or the errno of
+// the failed step, with no file left behind.
 int WriteTemporary(FileSystem& fs, const QByteArray& prefix, const QByteArray& bytes, mode_t mode,
-                   std::optional<mode_t> exact_mode, QByteArray& temp_path);
+                   std::optional<mode_t> exact_mode, QByteArray& temp_path, bool sync = true);
 
 // Puts `bytes` in the file `target`, whole or not at all, through `fs`: they go to a temporary
 // file (see WriteTemporary), which is renamed over `target`, and then the folder is synced, so
-// that a crash at any moment leaves the old file or the new one. A failure before the rename
+// that a crash at any moment leaves the old file or the new one (`durable` false skips both
+// syncs: a crash may then leave the new file empty or short). A failure before the rename
 // leaves the old file as it was and no temporary file behind.
 Replacement ReplaceFile(FileSystem& fs, const QByteArray& target, const QByteArray& bytes,
                         const ReplaceOptions& options);

@@ -119,6 +119,20 @@ class FileReplacementTest : public QObject {
     QCOMPARE(Entries(), QStringList{QStringLiteral("entry")});
   }
 
+  // A replacement that need not be durable syncs nothing, and still replaces the file whole.
+  void replacementNotDurableSyncsNothing() {
+    Write("old");
+    FaultyFileSystem fs;
+    ReplaceOptions options = Options(false);
+    options.durable = false;
+    const Replacement replaced = ReplaceFile(fs, Target(), "new", options);
+    QCOMPARE(replaced.error, 0);
+    QVERIFY(replaced.in_place);
+    QCOMPARE(fs.Calls(Call::kFsync), 0);
+    QCOMPARE(Bytes(), QByteArray("new"));
+    QCOMPARE(Entries(), QStringList{QStringLiteral("entry")});
+  }
+
   // A temporary name that is taken is drawn again, a bounded number of times.
   void takenTemporaryNamesAreDrawnAgain() {
     Write("old");

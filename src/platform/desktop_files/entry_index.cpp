@@ -14,8 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "files/file_replacement.h"
+#include "files/posix_file_system.h"
 #include "platform/native_text.h"
-#include "platform/write_all.h"
 
 namespace quorvenex {
 
@@ -264,9 +265,9 @@ QByteArray LoadIndexFile(const QByteArray& path) {
   return bytes;
 }
 
-// Replaces the index file with `bytes` through a temporary file and a rename, so that a
-// reader sees the old index or the new one. A cache needs no flush to the disk: an index cut
-// short by a crash fails its checksum.
+// Replaces the index file with `bytes`, so that a reader sees the old index or the new one,
+// in the cache folder once it is known to be the user's own alone. A cache needs no sync to
+// the disk: an index cut short by a crash fails its checksum.
 void StoreIndexFile(const QByteArray& path, const QByteArray& bytes) {
   const QByteArray folder_path = FolderOf(path);
   // The cache folder, and the one for this program in it (the XDG rules ask for 0700).
@@ -274,17 +275,13 @@ void StoreIndexFile(const QByteArray& path, const QByteArray& bytes) {
   ::mkdir(folder_path.constData(), 0700);
   const int folder = OpenOwnFolder(folder_path);
   if (folder < 0) return;
-  const QByteArray temporary = BaseOf(path) + ".new-" + QByteArray::number(::getpid());
-  const int fd = ::openat(folder, temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    const bool written = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !written ||
-        ::renameat(folder, temporary.constData(), folder, BaseOf(path).constData()) != 0) {
-      ::unlinkat(folder, temporary.constData(), 0);
-    }
-  }
   ::close(folder);
+  ReplaceOptions options;
+  options.temporary_prefix = path + ".new-";
+  options.mode = 0600;
+  options.durable = false;
+  PosixFileSystem fs;
+  ReplaceFile(fs, path, bytes, options);
 }
 
 // The time from which a change may leave a file's stamp as it was: now, on the file
