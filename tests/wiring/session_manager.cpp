@@ -6,6 +6,7 @@
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,8 +120,14 @@ int main() {
   }
   int count = 0;
   IceListenObj* listeners = nullptr;
-  if (!IceListenForConnections(&count, &listeners, sizeof error, error)) {
-    std::fprintf(stderr, "IceListenForConnections: %s\n", error);
+  // A socket name of its own: ICE's default, the process id, may be taken by a socket that
+  // another user's manager left in /tmp/.ICE-unix, which this user cannot remove.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::string port = "quorvenex-test-sm-" + std::to_string(::getpid()) + '-' +
+                     std::to_string(now.tv_sec) + '-' + std::to_string(now.tv_nsec);
+  if (!IceListenForWellKnownConnections(port.data(), &count, &listeners, sizeof error, error)) {
+    std::fprintf(stderr, "IceListenForWellKnownConnections: %s\n", error);
     return 1;
   }
   for (int i = 0; i < count; ++i) IceSetHostBasedAuthProc(listeners[i], AnyHost);
@@ -139,7 +146,10 @@ int main() {
     if (fds[0].revents != 0) {
       char chunk[256];
       const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-      if (got <= 0) return 0;  // the test has ended
+      if (got <= 0) {  // the test has ended; closing the listeners removes their sockets
+        IceFreeListenObjs(count, listeners);
+        return 0;
+      }
       pending.append(chunk, static_cast<size_t>(got));
       for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
         Command(pending.substr(0, end));
