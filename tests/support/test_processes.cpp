@@ -64,4 +64,17 @@ QMap<qint64, char> ChildProcesses() {
   return children;
 }
 
+bool InSignalMask(qint64 pid, const QByteArray& field, int signal_number) {
+  QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray status = file.readAll();
+  const QByteArray label = '\n' + field + ':';
+  const qsizetype at = status.indexOf(label);
+  if (at < 0) return false;
+  const qsizetype from = at + label.size();
+  const quint64 mask =
+      status.mid(from, status.indexOf('\n', from) - from).trimmed().toULongLong(nullptr, 16);
+  return (mask >> (signal_number - 1)) & 1;
+}
+
 }  // namespace quorvenex::testing

@@ -32,4 +32,8 @@ ProcessRun RunProcess(const QString& program, const QStringList& arguments,
 // ('Z' for one that has ended and has not been reaped yet).
 QMap<qint64, char> ChildProcesses();
 
+// Whether the process `pid` has `signal_number` in the signal mask `field` of its status in
+// /proc ("SigCgt": caught, "SigIgn": ignored).
+bool InSignalMask(qint64 pid, const QByteArray& field, int signal_number);
+
 }  // namespace quorvenex::testing

@@ -28,19 +28,6 @@ QString Program() {
   return qEnvironmentVariable("QUORVENEX_BIN_DIR") + QStringLiteral("/quorvenex");
 }
 
-// Whether the process `pid` has `signal_number` in the signal mask `field` of its status in
-// /proc ("SigCgt": caught, "SigIgn": ignored).
-bool InMask(qint64 pid, const QByteArray& field, int signal_number) {
-  const QByteArray status = ReadFile(QStringLiteral("/proc/%1/status").arg(pid));
-  const QByteArray label = '\n' + field + ':';
-  const qsizetype at = status.indexOf(label);
-  if (at < 0) return false;
-  const qsizetype from = at + label.size();
-  const quint64 mask =
-      status.mid(from, status.indexOf('\n', from) - from).trimmed().toULongLong(nullptr, 16);
-  return (mask >> (signal_number - 1)) & 1;
-}
-
 }  // namespace
 
 class ProgramSignalsTest : public QObject {
@@ -121,8 +108,8 @@ class ProgramSignalsTest : public QObject {
     // The window takes the signals over one after the other: the row waits until it has
     // taken those it sends.
     const qint64 pid = window.processId();
-    QTRY_VERIFY_WITH_TIMEOUT(InMask(pid, "SigCgt", SIGTERM) &&
-                                 InMask(pid, first == SIGPIPE ? "SigIgn" : "SigCgt", first),
+    QTRY_VERIFY_WITH_TIMEOUT(InSignalMask(pid, "SigCgt", SIGTERM) &&
+                                 InSignalMask(pid, first == SIGPIPE ? "SigIgn" : "SigCgt", first),
                              30000);
     ::kill(static_cast<pid_t>(pid), first);
     // An ignored signal is followed by one that ends the window: had the first ended it,

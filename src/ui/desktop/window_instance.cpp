@@ -21,6 +21,10 @@ WindowInstance::~WindowInstance() = default;
 
 bool WindowInstance::HandOver() { return instance_->HandOver(QString()); }
 
-void WindowInstance::RaiseOnRequest(QWidget* window) { window_ = window; }
+void WindowInstance::RaiseOnRequest(QWidget* window) {
+  window_ = window;
+  // Once the window begins to close it has saved and unloaded: it must not come up again.
+  instance_->StopWhenClosing(window);
+}
 
 }  // namespace quorvenex

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
                      }
                      window.Raise();
                    });
+  instance.StopWhenClosing(&window);
   window.show();
   return app.exec();
 }

@@ -1,7 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QScopeGuard>
+#include <QLocalSocket>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -15,12 +15,14 @@
 
 #include <thread>
 
+#include "environment_guard.h"
 #include "ui/help_viewer/help_window.h"
 #include "ui/help_viewer/viewer_instance.h"
 #include "window_test_support.h"
 
 using quorvenex::HelpWindow;
 using quorvenex::ViewerInstance;
+using quorvenex::testing::EnvironmentGuard;
 using quorvenex::testing::ShowActive;
 
 class HelpWindowTest : public QObject {
@@ -256,11 +258,9 @@ class HelpWindowTest : public QObject {
 
   // A viewer started while one runs hands its file over to that one and ends.
   void secondViewerHandsOver() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
-    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    const EnvironmentGuard runtime("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
     QVERIFY(ViewerInstance::SocketName().startsWith(folder.path() + u'/'));
 
     ViewerInstance first;
@@ -275,6 +275,58 @@ class HelpWindowTest : public QObject {
     second.join();
     QVERIFY(handed);
     QCOMPARE(requested[0][0].toString(), QStringLiteral("/opt/a b/Quorvenex.hlp"));
+  }
+
+  // A viewer that stops (its window closing) answers no request, not even one that came in
+  // before, and removes its socket: the request's sender is closed without an answer, and a
+  // viewer started then runs on its own.
+  void stoppedViewerAnswersNothing() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const EnvironmentGuard runtime("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+
+    ViewerInstance first;
+    QVERIFY(!first.HandOver(QStringLiteral("/first.hlp")));
+    QSignalSpy requested(&first, &ViewerInstance::Requested);
+    QLocalSocket early;
+    early.connectToServer(ViewerInstance::SocketName());
+    QVERIFY(early.waitForConnected());
+    early.write("/early.hlp\n");
+    QVERIFY(early.waitForBytesWritten());
+    first.Stop();
+    QTRY_COMPARE(early.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(early.readAll(), QByteArray());
+    QCOMPARE(requested.size(), 0);
+    QVERIFY(!QFile::exists(ViewerInstance::SocketName()));
+
+    ViewerInstance later;
+    QVERIFY(!later.HandOver(QStringLiteral("/later.hlp")));
+    QVERIFY(QFile::exists(ViewerInstance::SocketName()));
+  }
+
+  // An older viewer that stops after a newer one has put its socket in place (it had taken
+  // the older one for gone) leaves that socket alone: later viewers still reach the newer.
+  void olderViewerLeavesANewerOnesSocket() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const EnvironmentGuard runtime("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+
+    auto older = std::make_unique<ViewerInstance>();
+    QVERIFY(!older->HandOver(QString()));
+    // As if the older one had not answered in time: its socket is taken over.
+    QVERIFY(QFile::remove(ViewerInstance::SocketName()));
+    ViewerInstance newer;
+    QVERIFY(!newer.HandOver(QString()));
+    older->Stop();
+    older.reset();
+    QVERIFY(QFile::exists(ViewerInstance::SocketName()));
+
+    QSignalSpy requested(&newer, &ViewerInstance::Requested);
+    bool handed = false;
+    std::thread later([&] { handed = ViewerInstance().HandOver(QStringLiteral("/later.hlp")); });
+    QTRY_COMPARE(requested.size(), 1);
+    later.join();
+    QVERIFY(handed);
   }
 };
 
