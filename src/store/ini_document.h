@@ -149,9 +149,9 @@ class IniDocument {
   // For the parser: the section named `name`, appended when new.
   qsizetype AddParsedSection(Text name);
   // For the parser: appends an entry to section `section`; the section is indexed when first
-  // looked at. `bytes_left`, the bytes still to
-  // parse, bounds how many more may come: a section that grows large reserves room for about
-  // as many as its lines so far make likely, rather than grow step by step, copying.
+  // looked at. `bytes_left`, the bytes still to parse, bounds how many more may come: a
+  // section that grows large reserves room for about as many as its lines so far make likely,
+  // rather than grow step by step, copying.
   void AddParsedEntry(qsizetype section, Text key, Text value, qsizetype bytes_left);
   // For AddParsedEntry: room for more entries in a section that is full.
   void GrowParsed(const StoredSection& section, const Text& value, qsizetype bytes_left) const;

@@ -30,8 +30,8 @@ class BatchEntryFiles {
   // The folders of the user's desktop: $XDG_DATA_HOME/applications and
   // $XDG_CONFIG_HOME/autostart, with the index in $XDG_CACHE_HOME/quorvenex; a variable that
   // is unset, empty or not an absolute path standing for ~/.local/share, ~/.config or
-  // ~/.cache, as the XDG rules say. The home folder is $HOME
-  // when that is an absolute path, else the one the password database gives.
+  // ~/.cache, as the XDG rules say. The home folder is $HOME when that is an absolute path,
+  // else the one the password database gives.
   static Folders DefaultFolders();
 
   // The program for Exec, when the running one is `executable` (its real path) and was run as
