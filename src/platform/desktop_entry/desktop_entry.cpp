@@ -16,8 +16,6 @@ namespace quorvenex {
 
 namespace {
 
-constexpr qint64 kMaxEntrySize = 1 << 20;
-
 QString UndoStringEscapes(const QString& raw) {
   if (!raw.contains(QLatin1Char('\\'))) return raw;
   QString value;

@@ -33,8 +33,11 @@ class DesktopEntry {
   // their bytes (DecodeNative).
   static std::optional<DesktopEntry> Parse(const QByteArray& text);
 
-  // Parse on the file at `path` when it is a regular file of at most 1 MiB; else, or when
-  // it cannot be read or holds no [Desktop Entry] group, the reason.
+  // The largest file read as a desktop entry (1 MiB): larger ones are no entries.
+  static constexpr qint64 kMaxEntrySize = 1 << 20;
+
+  // Parse on the file at `path` when it is a regular file of at most kMaxEntrySize; else, or
+  // when it cannot be read or holds no [Desktop Entry] group, the reason.
   static FromFile Read(const QString& path);
 
   // `text`, a desktop entry file, with `values` (key, text) set in its [Desktop Entry] group,

@@ -16,6 +16,7 @@
 
 #include "files/file_replacement.h"
 #include "files/posix_file_system.h"
+#include "platform/desktop_entry/desktop_entry.h"
 #include "platform/native_text.h"
 
 namespace quorvenex {
@@ -324,7 +325,7 @@ QString PathOf(const QString& folder, QByteArrayView name) {
 struct Check {
   bool exists = false;         // stat succeeded (links followed)
   bool unchanged = false;      // the entry is known, with this stamp, not racy
-  bool readable_kind = false;  // a regular file of at most kMaxEntrySize bytes
+  bool readable_kind = false;  // a regular file of at most DesktopEntry::kMaxEntrySize bytes
   Stamp stamp;
   EntryIndex::Found found;
 };
@@ -383,7 +384,7 @@ std::vector<CheckRun> CheckAll(const QString& folder, int folder_fd,
       check.stamp = StampOf(info);
       check.unchanged =
           ref && entries[i].known && check.stamp == entries[i].stamp && !IsRacy(check.stamp, *ref);
-      check.readable_kind = S_ISREG(info.st_mode) && info.st_size <= EntryIndex::kMaxEntrySize;
+      check.readable_kind = S_ISREG(info.st_mode) && info.st_size <= DesktopEntry::kMaxEntrySize;
       if (check.unchanged && !entries[i].batch.isEmpty()) {
         check.found = {PathOf(folder, entries[i].name), FromUtf16Bytes(entries[i].batch)};
       }
@@ -393,8 +394,8 @@ std::vector<CheckRun> CheckAll(const QString& folder, int folder_fd,
 }
 
 // The bytes of the regular file `name` in the folder open as `folder_fd` (a link followed),
-// when it is at most kMaxEntrySize, and the stamp of what was read; `known` false when it
-// could not be opened (it may be readable later without a different stamp).
+// when it is at most DesktopEntry::kMaxEntrySize, and the stamp of what was read; `known`
+// false when it could not be opened (it may be readable later without a different stamp).
 struct Read {
   bool known = false;
   Stamp stamp;
@@ -410,7 +411,7 @@ Read ReadEntryFile(int folder_fd, const char* name) {
   if (::fstat(fd, &info) == 0) {
     result.known = true;
     result.stamp = StampOf(info);
-    if (S_ISREG(info.st_mode) && info.st_size <= EntryIndex::kMaxEntrySize) {
+    if (S_ISREG(info.st_mode) && info.st_size <= DesktopEntry::kMaxEntrySize) {
       QByteArray read(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
       qsizetype got = 0;
       while (got < read.size()) {

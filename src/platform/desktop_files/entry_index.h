@@ -31,17 +31,14 @@ class EntryIndex {
   // once.
   using BatchOf = std::function<QString(const QByteArray& bytes)>;
 
-  // Larger files are no desktop entries of ours.
-  static constexpr qint64 kMaxEntrySize = 1 << 20;
-
   // `path` is the index file (its folder is made, 0700, when missing); empty for none.
   EntryIndex(QString path, BatchOf batch_of);
 
   // For each of `folders` (absolute paths), the entries that name a batch: the regular files
-  // (or links to them) of at most kMaxEntrySize bytes that can be read, at the top of the
-  // folder, named *.desktop in any case and not starting with a dot, in byte order of their
-  // names. A folder that cannot be opened has none. The index is rewritten when anything
-  // was read.
+  // (or links to them) of at most DesktopEntry::kMaxEntrySize bytes that can be read, at the
+  // top of the folder, named *.desktop in any case and not starting with a dot, in byte order
+  // of their names. A folder that cannot be opened has none. The index is rewritten when
+  // anything was read.
   QList<QList<Found>> Scan(const QStringList& folders) const;
 
  private:
