@@ -1,5 +1,7 @@
 // Command-line mode against its yardstick: `quorvenex Bench` on a 100-item batch of /bin/true
 // versus spawn_loop, each run many times in alternation; prints the medians and their ratio.
+// Beside them, an empty program linked to Qt Core against an empty C program: what loading
+// Qt Core alone adds, and so the least ratio any run that loads Qt Core can reach.
 // Usage: cli_bench [runs]   (the programs are found next to this one and in ../bin)
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   const fs::path self = fs::canonical("/proc/self/exe").parent_path();
   const fs::path quorvenex = self.parent_path() / "bin" / "quorvenex";
   const fs::path baseline = self / "spawn_loop";
+  const fs::path empty_c = self / "empty_c";
+  const fs::path empty_qt = self / "empty_qt_core";
 
   char tmpl[] = "/tmp/quorvenex-bench-XXXXXX";
   const fs::path home = mkdtemp(tmpl);
@@ -45,21 +49,30 @@ int main(int argc, char** argv) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
 
-  std::vector<double> ours, bare, same;
+  std::vector<double> ours, bare, same, c_only, qt_core;
   for (int i = 0; i < 5; ++i) {  // warm the caches
     RunOnce(quorvenex, {"Bench"});
     RunOnce(baseline, {});
     RunOnce(baseline, {"--same-attributes"});
+    RunOnce(empty_c, {});
+    RunOnce(empty_qt, {});
   }
   for (int i = 0; i < runs; ++i) {
     ours.push_back(RunOnce(quorvenex, {"Bench"}));
     bare.push_back(RunOnce(baseline, {}));
     same.push_back(RunOnce(baseline, {"--same-attributes"}));
+    c_only.push_back(RunOnce(empty_c, {}));
+    qt_core.push_back(RunOnce(empty_qt, {}));
   }
   const double q = Median(ours), b = Median(bare), s = Median(same);
+  const double loading = Median(qt_core) - Median(c_only);
   std::printf("command-line mode, 100 x /bin/true:        median %6.2f ms\n", q);
   std::printf("loop of 100 posix_spawn, no attributes:    median %6.2f ms  ratio %.3f\n", b, q / b);
   std::printf("loop of 100 posix_spawn, same attributes:  median %6.2f ms  ratio %.3f\n", s, q / s);
+  std::printf("empty program linked to Qt Core:            median %6.2f ms\n", Median(qt_core));
+  std::printf("empty C program:                            median %6.2f ms\n", Median(c_only));
+  std::printf("loading Qt Core alone adds %.2f ms: a run that loads it reaches %.3f at best\n",
+              loading, (s + loading) / s);
   fs::remove_all(home);
   return 0;
 }
