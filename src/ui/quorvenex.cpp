@@ -172,6 +172,11 @@ void Quorvenex::FormLoad() {
   batch_list_->AppendRows(rows);
 
   batch_list_->setFocus();
+  // The list shows empty: say why, or it would pass for the stored one.
+  if (const std::optional<ReadFailure>& failure = startup_.read_failure) {
+    services_.ShowNotice(UnreadableStoreNotice(*failure),
+                         failure->path + QStringLiteral(": ") + failure->reason);
+  }
 }
 
 void Quorvenex::FormUnload() {
