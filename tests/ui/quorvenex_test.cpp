@@ -174,7 +174,7 @@ class QuorvenexTest : public QObject {
     QVERIFY(store_->fs.FailReads(path, EACCES));
     QVERIFY(Open());
     QCOMPARE(List()->topLevelItemCount(), 0);
-    QCOMPARE(services_->messages.size(), 1);
+    QTRY_COMPARE(services_->messages.size(), 1);
     const QString text = services_->messages.first().text;
     QVERIFY2(text.startsWith(QStringLiteral("The settings could not be read from ") +
                              store_->FilePath() + QStringLiteral(":  Permission denied.")),
