@@ -92,8 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, an entry not written or removed, or
-      standard output not written
+  %2  an item could not be started, the settings could not be read, an entry
+      not written or removed, or standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -134,8 +134,9 @@ dabei nicht). Ohne Argumente öffnet sich das Hauptfenster.
 
 Rückgabewert:
   %1  jedes Programm wurde gestartet, oder es gab nichts zu starten
-  %2  ein Programm konnte nicht gestartet, ein Eintrag nicht geschrieben oder
-      entfernt oder die Standardausgabe nicht geschrieben werden
+  %2  ein Programm konnte nicht gestartet, die Einstellungen nicht gelesen,
+      ein Eintrag nicht geschrieben oder entfernt oder die Standardausgabe
+      nicht geschrieben werden
   %3  kein Stapel der Liste hat diesen Namen, oder die Befehlszeile ist falsch
   %4  die Einstellungen konnten nicht zurückgeschrieben werden
 
@@ -376,6 +377,10 @@ Autostart-Einträge: %7
     <message>
         <source>%1 is not a regular file</source>
         <translation>%1 ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1:  %2.  The file is left as it is: nothing is written to it while it cannot be read.</source>
+        <translation>Die Einstellungen konnten nicht aus %1 gelesen werden:  %2.  Die Datei bleibt, wie sie ist: Solange sie nicht gelesen werden kann, wird nichts in sie geschrieben.</translation>
     </message>
 </context>
 <context>

@@ -92,8 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, an entry not written or removed, or
-      standard output not written
+  %2  an item could not be started, the settings could not be read, an entry
+      not written or removed, or standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -133,8 +133,8 @@ mayúsculas de minúsculas). Sin argumentos, abre la ventana principal.
 
 Estado de salida:
   %1  se iniciaron todos los elementos, o no había nada que iniciar
-  %2  no se pudo iniciar un elemento, escribir o eliminar una entrada, o
-      escribir en la salida estándar
+  %2  no se pudo iniciar un elemento, leer la configuración, escribir o
+      eliminar una entrada, o escribir en la salida estándar
   %3  ningún lote de la lista tiene ese nombre, o la línea de órdenes es
       incorrecta
   %4  no se pudo volver a guardar la configuración
@@ -376,6 +376,10 @@ Inicio automático: %7
     <message>
         <source>%1 is not a regular file</source>
         <translation>%1 no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1:  %2.  The file is left as it is: nothing is written to it while it cannot be read.</source>
+        <translation>No se pudo leer la configuración de %1:  %2.  El archivo se deja como está: no se escribe nada en él mientras no se pueda leer.</translation>
     </message>
 </context>
 <context>

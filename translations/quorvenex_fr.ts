@@ -92,8 +92,8 @@ open the main window.
 
 Exit status:
   %1  every item was started, or there was nothing to start
-  %2  an item could not be started, an entry not written or removed, or
-      standard output not written
+  %2  an item could not be started, the settings could not be read, an entry
+      not written or removed, or standard output not written
   %3  no batch of the list has that name, or the command line is wrong
   %4  the settings could not be written back
 
@@ -133,8 +133,9 @@ casse). Sans argument, ouvre la fenêtre principale.
 
 Code de sortie&#xa0;:
   %1  chaque élément a été lancé, ou il n’y avait rien à lancer
-  %2  un élément n’a pas pu être lancé, une entrée n’a pas pu être écrite ou
-      supprimée, ou la sortie standard n’a pas pu être écrite
+  %2  un élément n’a pas pu être lancé, les paramètres n’ont pas pu être lus,
+      une entrée n’a pas pu être écrite ou supprimée, ou la sortie standard
+      n’a pas pu être écrite
   %3  aucun lot de la liste ne porte ce nom, ou la ligne de commande est erronée
   %4  les paramètres n’ont pas pu être réenregistrés
 
@@ -375,6 +376,10 @@ Démarrage automatique&#xa0;: %7
     <message>
         <source>%1 is not a regular file</source>
         <translation>%1 n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>The settings could not be read from %1:  %2.  The file is left as it is: nothing is written to it while it cannot be read.</source>
+        <translation>Les paramètres n’ont pas pu être lus dans %1&#xa0;:  %2.  Le fichier reste tel quel&#xa0;: rien n’y est écrit tant qu’il ne peut pas être lu.</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,12 @@ QString NoSuchBatchLine(const QString& name) {
          l10n::Translate("CommandLine", "no batch named \"%1\" in the batch list").arg(name);
 }
 
+CommandLineOutcome RefuseUnreadableStore(DesktopServices& services, const ReadFailure& failure) {
+  services.ShowNotice(UnreadableStoreNotice(failure),
+                      failure.path + QStringLiteral(": ") + failure.reason);
+  return CommandLineOutcome{kExitUnreadable, QString()};
+}
+
 CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& state,
                               const QString& name) {
   CommandLineOutcome outcome;
@@ -26,6 +32,10 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
 
 CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
                                    const StartupState& state, const QString& name) {
+  if (state.read_failure) {
+    services.EndRun();
+    return RefuseUnreadableStore(services, *state.read_failure);
+  }
   const RunSummary summary = RunBatch(store, services, name);
   services.EndRun();
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);

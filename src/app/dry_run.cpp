@@ -57,6 +57,8 @@ void DryRunServices::WriteLine(const QString& line) {
 CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
                                int out_fd) {
   const StartupState state = StartUpToRun(store, name);
+  // Told on standard error, as a run tells it: nothing the batch would start can be known.
+  if (state.read_failure) return RefuseUnreadableStore(services, *state.read_failure);
   OutputChannel out(out_fd);
   DryRunServices dry_run(services, out);
   return out.Finish(RunOutcome(RunBatch(store, dry_run, name), state, name));

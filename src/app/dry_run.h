@@ -38,7 +38,8 @@ class DryRunServices : public ForwardingDesktopServices {
 // --dry-run: the start-up sequence's reads, then RunBatch with DryRunServices over `services`
 // writing to `out_fd`. Nothing is started and nothing is written to the store. The outcome is
 // the one a real run would have before it writes its settings back, or a write error
-// (OutputChannel::Finish).
+// (OutputChannel::Finish); a settings file that could not be read is told through `services`
+// (RefuseUnreadableStore), and nothing is written to `out_fd`.
 CommandLineOutcome DryRunBatch(SettingsStore& store, DesktopServices& services, const QString& name,
                                int out_fd);
 

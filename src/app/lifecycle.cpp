@@ -1,6 +1,7 @@
 #include "app/lifecycle.h"
 
 #include "app/help_file.h"
+#include "l10n/translations.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
@@ -11,6 +12,13 @@ QString HelpFilePath(DesktopServices& services) {
   return LocateHelpFile(services.ProgramDirectory());
 }
 
+QString UnreadableStoreNotice(const ReadFailure& failure) {
+  return l10n::Translate("Settings",
+                         "The settings could not be read from %1:  %2.  The file is left as it "
+                         "is: nothing is written to it while it cannot be read.")
+      .arg(failure.path, failure.reason);
+}
+
 namespace {
 
 // What both start-ups begin with: the store brought up to date, "MinRun" read.
@@ -19,6 +27,7 @@ StartupState ReloadAndReadMinimizeOnRun(SettingsStore& store) {
   store.Reload();
   state.minimize_on_run = batch_store::ReadMinimizeOnRun(store);
   state.minimize_on_run_stored = batch_store::MinimizeOnRunStored(store);
+  state.read_failure = store.ReadProblem(QString::fromLatin1(batch_store::kApplication));
   return state;
 }
 
@@ -53,12 +62,15 @@ namespace {
 // Stages what ShutDown and SaveCheckpoint write: "MinRun" when it changed, the list's
 // recorded changes, the keys that were missing.
 void StageSave(SettingsStore& store, const StartupState& state, bool minimize_on_run) {
+  // Keys of a file that could not be read only looked missing: filling them in would be a
+  // change nobody made, and its commit could only fail.
+  const bool fill_in = !state.read_failure;
   if (minimize_on_run != state.minimize_on_run) {
     batch_store::WriteMinimizeOnRun(store, minimize_on_run);
-  } else if (!state.minimize_on_run_stored) {
+  } else if (!state.minimize_on_run_stored && fill_in) {
     batch_store::FillMinimizeOnRun(store, minimize_on_run);
   }
-  batch_store::SaveBatchList(store, state.batch_list);
+  if (fill_in || state.batch_list.Changed()) batch_store::SaveBatchList(store, state.batch_list);
 }
 
 }  // namespace

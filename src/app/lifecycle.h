@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "store/list_edits.h"
+#include "store/settings_store.h"
 
 namespace quorvenex {
 
 class DesktopServices;
-class SettingsStore;
 
 // What the start-up sequence restores from the store, and what shutdown needs to write back
 // only what changed since.
@@ -18,12 +20,18 @@ struct StartupState {
   ListEdits batch_list;
   // Set by StartUpToRun only: whether a row has the name to run.
   bool run_listed = false;
+  // Set when the settings file is there but could not be read: the values read are empty.
+  std::optional<ReadFailure> read_failure;
 };
 
 // The program's help file: LocateHelpFile(ProgramDirectory()).
 QString HelpFilePath(DesktopServices& services);
 
-// The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list.
+// The notice shown when the settings file is there but could not be read.
+QString UnreadableStoreNotice(const ReadFailure& failure);
+
+// The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list,
+// and notes in `read_failure` when the file could not be read.
 StartupState StartUp(SettingsStore& store);
 // StartUp for command-line mode, which never changes the batch list and only looks in it for
 // `name`: the names are looked through, not kept, so `batch_list` holds no rows, and
@@ -37,9 +45,9 @@ bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last =
 
 // The shutdown sequence's store steps, as one commit: "MinRun" when it differs from what
 // start-up read in `state`, the batch list's recorded changes replayed onto the stored list;
-// keys that were missing when read are filled in. Nothing else is written, so a change
-// another process made since start-up stays. Returns false, after telling the user, when the
-// commit failed.
+// keys that were missing when read are filled in, unless the file could not be read (they
+// only looked missing). Nothing else is written, so a change another process made since
+// start-up stays. Returns false, after telling the user, when the commit failed.
 bool ShutDown(SettingsStore& store, DesktopServices& services, const StartupState& state,
               bool minimize_on_run);
 

@@ -362,6 +362,7 @@ void FileSettingsStore::Adopt(Application& app, QByteArray bytes, const FileVers
   app.version_known = error == 0;
   app.version = version;
   app.read_in_full = error != 0 || parsed.read_in_full;
+  app.read_error = error;
 }
 
 CommitResult FileSettingsStore::Commit() {
@@ -468,6 +469,7 @@ CommitResult FileSettingsStore::CommitApplication(Application& app) {
   app.version_known = replaced.after.has_value();
   app.version = replaced.after ? VersionOf(*replaced.after) : FileVersion{};
   app.read_in_full = true;
+  app.read_error = 0;
   if (replaced.error != 0) {
     CommitResult result = failure(ErrorText(replaced.error));
     result.stored = true;
@@ -663,6 +665,12 @@ std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& applicati
   QByteArray target;
   if (FollowLinks(app.file_path, target) != 0) target = app.file_path;
   return Examine(app, target, true);
+}
+
+std::optional<ReadFailure> FileSettingsStore::ReadProblem(const QString& application) {
+  const Application& app = Get(application);
+  if (app.read_error == 0) return std::nullopt;
+  return ReadFailure{QFile::decodeName(app.file_path), ErrorText(app.read_error)};
 }
 
 }  // namespace quorvenex

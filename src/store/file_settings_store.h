@@ -72,6 +72,9 @@ class FileSettingsStore : public SettingsStore {
   // and is read again, through the descriptor that was checked, when it changed since the
   // last read. A commit writes nothing to a store this refuses.
   std::optional<TrustIssue> CheckTrust(const QString& application) override;
+  // The errno of the file's last read: no permission (EACCES), a failing disk (EIO), a folder
+  // or FIFO in its place, a file over IniDocument::kMaxBytes (EFBIG).
+  std::optional<ReadFailure> ReadProblem(const QString& application) override;
 
  private:
   // What identifies one version of the file; a replacement changes at least one field.
@@ -111,6 +114,8 @@ class FileSettingsStore : public SettingsStore {
     FileVersion version;
     // False when the file read could not be read in full: keep a copy before replacing it.
     bool read_in_full = true;
+    // The errno of the last read of the file, 0 when it was read or is missing.
+    int read_error = 0;
   };
 
   Application& Get(const QString& application);

@@ -32,6 +32,7 @@ struct MemoryFileSystem::Node {
   std::map<QByteArray, QByteArray> attributes;  // extended attributes by name
   std::map<QByteArray, NodePtr> children;
   int lock_holder = 0;  // the descriptor holding the flock, or 0
+  int read_error = 0;   // what reading it fails with (FailReads), or 0
 };
 
 struct MemoryFileSystem::OpenFile {
@@ -157,6 +158,13 @@ bool MemoryFileSystem::SetMode(const QByteArray& path, mode_t mode) {
   return true;
 }
 
+bool MemoryFileSystem::FailReads(const QByteArray& path, int error) {
+  const NodePtr node = Resolve(path, true);
+  if (!node) return false;
+  node->read_error = error;
+  return true;
+}
+
 bool MemoryFileSystem::SetXattr(const QByteArray& path, const QByteArray& name,
                                 const QByteArray& value) {
   const NodePtr node = Resolve(path, true);
@@ -199,6 +207,7 @@ int MemoryFileSystem::Open(const QByteArray& path, int flags, mode_t mode) {
     if ((flags & O_CREAT) && (flags & O_EXCL)) return Fail(EEXIST);
     if ((flags & O_DIRECTORY) && !S_ISDIR(node->mode)) return Fail(ENOTDIR);
     if (S_ISDIR(node->mode) && (flags & O_ACCMODE) != O_RDONLY) return Fail(EISDIR);
+    if (node->read_error == EACCES && (flags & O_ACCMODE) != O_WRONLY) return Fail(EACCES);
     if (flags & O_TRUNC) {
       node->data.clear();
       Touch(*node);
@@ -214,6 +223,7 @@ ssize_t MemoryFileSystem::Read(int fd, void* buffer, size_t size) {
   if (it == open_.end()) return Fail(EBADF);
   OpenFile& file = it->second;
   if (S_ISDIR(file.node->mode)) return Fail(EISDIR);
+  if (file.node->read_error != 0) return Fail(file.node->read_error);
   const qsizetype available = std::max<qsizetype>(0, file.node->data.size() - file.offset);
   const qsizetype n = std::min(available, static_cast<qsizetype>(size));
   std::memcpy(buffer, file.node->data.constData() + file.offset, static_cast<size_t>(n));

@@ -32,6 +32,10 @@ class MemoryFileSystem : public FileSystem {
   // Changes the owner and the permission bits of what `path` names, links followed.
   bool SetOwner(const QByteArray& path, uid_t user, gid_t group);
   bool SetMode(const QByteArray& path, mode_t mode);
+  // Makes what `path` names, links followed, fail to be read with `error` (0: read as usual):
+  // opening it for reading fails with EACCES, as for a file its owner may not read; any other
+  // error fails every read of it, as a failing disk does. A file put in its place reads.
+  bool FailReads(const QByteArray& path, int error);
   // Sets the extended attribute `name` of what `path` names, links followed.
   bool SetXattr(const QByteArray& path, const QByteArray& name, const QByteArray& value);
 

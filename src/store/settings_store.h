@@ -34,6 +34,13 @@ struct TrustIssue {
   QString reason;
 };
 
+// Why the stored values could not be read although their file exists: `path` is the settings
+// file, `reason` the system's reason, for a notice to the user.
+struct ReadFailure {
+  QString path;
+  QString reason;
+};
+
 // One application's values as they stand while a staged SettingsEdit is applied to them.
 class SettingsValues {
  public:
@@ -118,6 +125,12 @@ class SettingsStore {
   // Nothing when only the user (or root) can change the values of `application`, so that
   // programs may be started from them; otherwise what is wrong.
   virtual std::optional<TrustIssue> CheckTrust(const QString& application) = 0;
+
+  // Nothing when the last read of `application`'s stored data succeeded, or found none (a
+  // store not written yet reads as empty); otherwise why the data that is there could not be
+  // read. The values then hold only this store's staged changes, and no commit writes over
+  // the data until a read of it succeeds.
+  virtual std::optional<ReadFailure> ReadProblem(const QString& application) = 0;
 };
 
 }  // namespace quorvenex

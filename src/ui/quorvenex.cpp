@@ -172,6 +172,19 @@ void Quorvenex::FormLoad() {
   batch_list_->AppendRows(rows);
 
   batch_list_->setFocus();
+  // The list shows empty: say why, or it would pass for the stored one. Once the event loop
+  // runs, so that the notice comes over the window, which by then takes signals and requests
+  // to raise it.
+  if (const std::optional<ReadFailure> failure = startup_.read_failure) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure] {
+          if (unloaded_) return;
+          services_.ShowNotice(UnreadableStoreNotice(*failure),
+                               failure->path + QStringLiteral(": ") + failure->reason);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void Quorvenex::FormUnload() {

@@ -74,6 +74,8 @@ int Main(int argc, char** argv) {
     const StartupState state = StartUp(store);
     const QStringList& names = state.batch_list.Base().rows;
     SystemDesktopServices services(argc, argv, nullptr);
+    // An empty list would pass for the stored one.
+    if (state.read_failure) return Report(RefuseUnreadableStore(services, *state.read_failure));
     return Report(PrintOutcome(
         STDOUT_FILENO,
         BatchListText(names, names.isEmpty() ? QList<BatchEntry>() : services.BatchEntries(),
@@ -96,7 +98,11 @@ int Main(int argc, char** argv) {
   CommandLineOutcome outcome;
   if (request.action == Action::kShortcut || request.action == Action::kAutostart) {
     SystemDesktopServices services(argc, argv, nullptr);
-    outcome = ChangeBatchEntry(services, StartUp(store).batch_list.Base().rows,
+    const StartupState state = StartUp(store);
+    outcome =
+        state.read_failure
+            ? RefuseUnreadableStore(services, *state.read_failure)
+            : ChangeBatchEntry(services, state.batch_list.Base().rows,
                                request.action == Action::kShortcut ? BatchEntryKind::kShortcut
                                                                    : BatchEntryKind::kAutostart,
                                request.batch_name, request.remove, STDOUT_FILENO);

@@ -39,6 +39,8 @@ class CommandLineE2eTest : public QObject {
   void otherEncodingsAreRead();
   void untrustedStoreStartsNothing_data();
   void untrustedStoreStartsNothing();
+  void unreadableStoreFailsAndIsKept_data();
+  void unreadableStoreFailsAndIsKept();
   void fifoIsRefusedAndKept();
   void lockedStoreEndsTheRunInSeconds();
   void symbolicLinkIsWrittenThrough();
@@ -318,17 +320,68 @@ void CommandLineE2eTest::untrustedStoreStartsNothing() {
   QCOMPARE(ReadFile(Settings()), settings);
 }
 
-// A settings.ini that is a FIFO is neither waited on nor replaced: --list and a run end, the
-// run says why nothing started, and the FIFO stays.
+// A settings file that is there but cannot be read is not taken for an empty one: a run, a
+// dry run and --list fail, saying which file and why, claim no missing batch and no lost
+// changes, and start and write nothing.
+void CommandLineE2eTest::unreadableStoreFailsAndIsKept_data() {
+  QTest::addColumn<bool>("folder");  // a folder in the file's place, else a file at mode 000
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QByteArray>("reason");
+  const QByteArray denied = "Permission denied";
+  QTest::newRow("no permission, run") << false << QStringList{"Work"} << denied;
+  QTest::newRow("no permission, dry run") << false << QStringList{"--dry-run", "Work"} << denied;
+  QTest::newRow("no permission, list") << false << QStringList{"--list"} << denied;
+  QTest::newRow("a folder in its place, run")
+      << true << QStringList{"Work"} << QByteArray("Is a directory");
+}
+
+void CommandLineE2eTest::unreadableStoreFailsAndIsKept() {
+  QFETCH(bool, folder);
+  QFETCH(QStringList, arguments);
+  QFETCH(QByteArray, reason);
+  if (!folder && ::geteuid() == 0) QSKIP("permissions do not stop root");
+  const QByteArray settings =
+      "[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=" + Recorder().toUtf8() +
+      " ran\n";
+  const QByteArray path = QFile::encodeName(Settings());
+  if (folder) {
+    QVERIFY(QDir().mkpath(Settings()));
+  } else {
+    QVERIFY(WriteSettings(settings));
+    QVERIFY(::chmod(path.constData(), 0) == 0);
+  }
+  const ProcessRun outcome = Run(arguments);
+  QCOMPARE(outcome.status, 1);
+  QCOMPARE(outcome.out, QByteArray());
+  const QByteArray where = Settings().toUtf8();
+  QCOMPARE(outcome.err, "Quorvenex 1.0: The settings could not be read from " + where + ":  " +
+                            reason +
+                            ".  The file is left as it is: nothing is written to it while it "
+                            "cannot be read.\nquorvenex:   reason: " +
+                            where + ": " + reason + "\n");
+  QVERIFY(WaitForStartedPrograms());
+  QVERIFY(!QFile::exists(Out(QStringLiteral("ran"))));
+  QCOMPARE(QDir(dir_->path() + QStringLiteral("/config/Quorvenex"))
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("settings.ini")});
+  if (!folder) {
+    QVERIFY(::chmod(path.constData(), 0600) == 0);
+    QCOMPARE(ReadFile(Settings()), settings);
+  }
+}
+
+// A settings.ini that is a FIFO is neither waited on nor replaced: --list and a run end and
+// say why they could not read it, and the FIFO stays.
 void CommandLineE2eTest::fifoIsRefusedAndKept() {
   QVERIFY(WriteSettings("[Program]\n"));
   QVERIFY(QFile::remove(Settings()));
   QVERIFY(::mkfifo(QFile::encodeName(Settings()).constData(), 0600) == 0);
   const ProcessRun listed = Run({QStringLiteral("--list")});
-  QCOMPARE(listed.status, 0);
+  QCOMPARE(listed.status, 1);
+  QVERIFY2(listed.err.contains("could not be read"), listed.err.constData());
   const ProcessRun run = Run({QStringLiteral("Work")});
   QVERIFY2(run.status != 0, run.err.constData());
-  QVERIFY2(run.err.contains("it is not a regular file"), run.err.constData());
+  QVERIFY2(run.err.contains("is not a regular file"), run.err.constData());
   struct stat info {};
   QVERIFY(::lstat(QFile::encodeName(Settings()).constData(), &info) == 0);
   QVERIFY(S_ISFIFO(info.st_mode));

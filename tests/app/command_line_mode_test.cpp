@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ class CommandLineModeTest : public QObject {
   void exitStatus_data();
   void exitStatus();
   void rewritesSettingsOnTheWayOut();
+  void unreadableStoreIsRefused();
 };
 
 namespace {
@@ -91,6 +93,29 @@ void CommandLineModeTest::rewritesSettingsOnTheWayOut() {
            u"Untitled Batch"_qs);
   QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("MinRun")), u"1"_qs);
   QCOMPARE(memory.CommittedText(QStringLiteral("Program"), QStringLiteral("NumBatches")), u"2"_qs);
+}
+
+// A run on a settings file that cannot be read starts nothing, claims no missing batch,
+// writes nothing, and fails with a notice naming the file and the reason.
+void CommandLineModeTest::unreadableStoreIsRefused() {
+  MemoryStore memory;
+  SeedStore(memory);
+  const QByteArray path = QFile::encodeName(memory.FilePath());
+  const std::optional<QByteArray> before = memory.fs.FileBytes(path);
+  QVERIFY(memory.fs.FailReads(path, EACCES));
+  FakeDesktopServices services;
+
+  const CommandLineOutcome outcome = RunCommandLine(memory.store, services, QStringLiteral("Work"));
+  QCOMPARE(outcome.status, int(kExitUnreadable));
+  QCOMPARE(outcome.diagnostic, QString());
+  QVERIFY(services.started.isEmpty());
+  QCOMPARE(services.messages.size(), 1);
+  QCOMPARE(services.messages.first().text,
+           u"The settings could not be read from "_qs + memory.FilePath() +
+               u":  Permission denied.  The file is left as it is: nothing is written to it "
+               u"while it cannot be read."_qs);
+  QCOMPARE(memory.Commits(), 0);
+  QCOMPARE(memory.fs.FileBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(CommandLineModeTest)

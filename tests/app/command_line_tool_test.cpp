@@ -123,7 +123,9 @@ void CommandLineToolTest::answersWithoutTouchingTheSettings_data() {
                             "  -h, --help",
                             "  --version",
                             "Exit status:\n",
-                            "or\n      standard output not written\n",
+                            "  1  an item could not be started, the settings could not be read, "
+                            "an entry\n      not written or removed, or standard output not "
+                            "written\n",
                             "  2  no batch of the list has that name, or the command line is wrong",
                             "Settings file: @/config/Quorvenex/settings.ini\n"};
   QTest::newRow("--help") << QStringList{"--help"} << 0 << help << QByteArray();

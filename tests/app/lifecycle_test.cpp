@@ -1,6 +1,9 @@
 #include <QTest>
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstring>
 
 #include "app/lifecycle.h"
 #include "fake_desktop_services.h"
@@ -20,6 +23,8 @@ class LifecycleTest : public QObject {
   void shutdownRewritesWhatWasRead();
   void shutdownWritesOnlyWhatChanged();
   void failedCommitIsReported();
+  void unreadableFileIsNeverWritten_data();
+  void unreadableFileIsNeverWritten();
   void checkpointSavesEachChangeOnce_data();
   void checkpointSavesEachChangeOnce();
   void helpFileLiesNextToProgram();
@@ -125,6 +130,50 @@ void LifecycleTest::failedCommitIsReported() {
   // The last commit of the process: nothing saves the changes later.
   QVERIFY2(text.endsWith(u"Your changes since the last save are lost."_qs), qPrintable(text));
   QCOMPARE(services.messages.first().buttons, MessageButtons::kOk);
+}
+
+// A settings file that cannot be read: start-up says why; the shutdown fills in none of the
+// keys that only looked missing, so it commits nothing unless the user changed something, and
+// then reports, truly, that those changes are lost. The file is never written over.
+void LifecycleTest::unreadableFileIsNeverWritten_data() {
+  QTest::addColumn<int>("error");
+  QTest::addColumn<bool>("changed");
+  QTest::newRow("no permission, nothing changed") << EACCES << false;
+  QTest::newRow("read fails, nothing changed") << EIO << false;
+  QTest::newRow("no permission, a batch added") << EACCES << true;
+}
+
+void LifecycleTest::unreadableFileIsNeverWritten() {
+  QFETCH(int, error);
+  QFETCH(bool, changed);
+  MemoryStore memory;
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("NumBatches"), QStringLiteral("1"));
+  memory.Seed(QStringLiteral("Program"), QStringLiteral("Batch1"), QStringLiteral("Work"));
+  const QByteArray path = QFile::encodeName(memory.FilePath());
+  const std::optional<QByteArray> before = memory.fs.FileBytes(path);
+  QVERIFY(memory.fs.FailReads(path, error));
+  FakeDesktopServices services;
+
+  StartupState state = StartUp(memory.store);
+  QVERIFY(state.read_failure);
+  QCOMPARE(state.read_failure->path, memory.FilePath());
+  QCOMPARE(state.read_failure->reason, QString::fromLocal8Bit(std::strerror(error)));
+  QVERIFY(state.batch_list.Base().rows.isEmpty());
+  const QString notice = UnreadableStoreNotice(*state.read_failure);
+  QVERIFY2(notice.contains(memory.FilePath()) && notice.contains(state.read_failure->reason),
+           qPrintable(notice));
+
+  if (changed) state.batch_list.Append(QStringLiteral("Evening"));
+  QCOMPARE(ShutDown(memory.store, services, state, false), !changed);
+  QCOMPARE(services.messages.size(), changed ? 1 : 0);
+  if (changed) {
+    const QString text = services.messages.first().text;
+    QVERIFY2(text.startsWith(u"The settings could not be saved to "_qs + memory.FilePath()) &&
+                 text.endsWith(u"Your changes since the last save are lost."_qs),
+             qPrintable(text));
+  }
+  QCOMPARE(memory.Commits(), 0);
+  QCOMPARE(memory.fs.FileBytes(path), before);
 }
 
 // A checkpoint saves while the window stays; what it saved, or staged when its commit failed,

@@ -515,21 +515,42 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
              QStringLiteral("3"));
   }
 
+  // A file that is there but cannot be read (no permission, a failing disk) reads as empty,
+  // says why, and is never written over: a commit re-reads it and fails, leaving nothing
+  // beside it. Once it reads, the store sees it and commits onto it.
+  void unreadableFileGivesDefaultsAndIsNotReplaced_data() {
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("no permission to open") << static_cast<int>(Call::kOpen) << EACCES;
+    QTest::newRow("read fails") << static_cast<int>(Call::kRead) << EIO;
+  }
+
   void unreadableFileGivesDefaultsAndIsNotReplaced() {
+    QFETCH(int, call);
+    QFETCH(int, error);
+    QVERIFY(!Fresh()->ReadProblem(kApp));  // a missing file is no problem
     PutFile("[Program]\nKeep=old\n");
     FaultyFileSystem fs;
-    fs.Fail(Call::kOpen, EACCES, FaultyFileSystem::EndingWith("/settings.ini"), -1);
+    fs.Fail(static_cast<Call>(call), error, FaultyFileSystem::EndingWith("/settings.ini"), -1);
     FileSettingsStore store(Home(), &fs);
     QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), QStringLiteral("dflt")),
              QStringLiteral("dflt"));
+    const auto problem = store.ReadProblem(kApp);
+    QVERIFY(problem);
+    QCOMPARE(problem->path, FilePath());
+    QCOMPARE(problem->reason, Reason(error));
+    QVERIFY(!store.CheckTrust(kApp));
     store.WriteValue(kApp, kProgram, QStringLiteral("Mine"), QStringLiteral("a"));
     const CommitResult failed = store.Commit();
     QVERIFY(!failed.ok);
-    QCOMPARE(failed.reason, Reason(EACCES));
+    QCOMPARE(failed.reason, Reason(error));
     QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\n"));
+    QCOMPARE(FolderEntries(), QStringList({"settings.ini", "settings.ini.lock"}));
+    QVERIFY(store.ReadProblem(kApp));
 
     fs.ClearFaults();
     store.Reload();
+    QVERIFY(!store.ReadProblem(kApp));
     QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), {}), QStringLiteral("old"));
     Commit(store);
     QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\nMine=a\n"));

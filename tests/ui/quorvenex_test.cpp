@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -161,6 +162,28 @@ class QuorvenexTest : public QObject {
     window_->close();
     QCOMPARE(Committed(QStringLiteral("MinRun")), QStringLiteral("0"));
     QCOMPARE(Committed(QStringLiteral("NumBatches")), QStringLiteral("0"));
+    QVERIFY(services_->messages.isEmpty());  // a missing file is a first start, not a fault
+  }
+
+  // A settings file that cannot be read: the empty list comes with a notice naming the file
+  // and the reason, and closing writes nothing over the file and says nothing untrue.
+  void unreadableStoreSaysWhyAndKeepsTheFile() {
+    SeedList({QStringLiteral("Work")});
+    const QByteArray path = QFile::encodeName(store_->FilePath());
+    const std::optional<QByteArray> before = store_->fs.FileBytes(path);
+    QVERIFY(store_->fs.FailReads(path, EACCES));
+    QVERIFY(Open());
+    QCOMPARE(List()->topLevelItemCount(), 0);
+    QTRY_COMPARE(services_->messages.size(), 1);
+    const QString text = services_->messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("The settings could not be read from ") +
+                             store_->FilePath() + QStringLiteral(":  Permission denied.")),
+             qPrintable(text));
+    QCOMPARE(services_->messages.first().buttons, MessageButtons::kOk);
+    window_->close();
+    QCOMPARE(services_->messages.size(), 1);
+    QCOMPARE(store_->Commits(), 0);
+    QCOMPARE(store_->fs.FileBytes(path), before);
   }
 
   void window() {
