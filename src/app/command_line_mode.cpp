@@ -24,9 +24,11 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
   return outcome;
 }
 
-CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name) {
-  const RunSummary summary = RunBatch(store, services, name);
+namespace {
+
+// The end of a run that did `summary`: the shutdown sequence, then the outcome.
+CommandLineOutcome Quit(SettingsStore& store, DesktopServices& services, const StartupState& state,
+                        const QString& name, const RunSummary& summary) {
   services.EndRun();
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
@@ -35,9 +37,17 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
   return outcome;
 }
 
+}  // namespace
+
+CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
+                                   const StartupState& state, const QString& name) {
+  return Quit(store, services, state, name, RunBatch(store, services, name));
+}
+
 CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
                                   const QString& name) {
-  return RunBatchAndQuit(store, services, StartUpToRun(store, name), name);
+  const RunStart start = StartUpForRun(store, name);
+  return Quit(store, services, start.state, name, RunItems(services, start.issue, start.items));
 }
 
 }  // namespace quorvenex

@@ -40,6 +40,19 @@ StartupState StartUpToRun(SettingsStore& store, const QString& name) {
   return state;
 }
 
+RunStart StartUpForRun(SettingsStore& store, const QString& name) {
+  store.Reload();
+  batch_store::RunReads reads = batch_store::ReadForRun(store, name);
+  RunStart start;
+  start.state.minimize_on_run = reads.minimize_on_run;
+  start.state.minimize_on_run_stored = reads.minimize_on_run_stored;
+  start.state.batch_list = ListEdits(std::move(reads.batch_list));
+  start.state.run_listed = reads.listed;
+  start.issue = std::move(reads.issue);
+  start.items = std::move(reads.items);
+  return start;
+}
+
 bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last) {
   const CommitResult result = store.Commit();
   if (!result.ok) {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include "store/list_edits.h"
+#include "store/settings_store.h"
 
 namespace quorvenex {
 
 class DesktopServices;
-class SettingsStore;
 
 // What the start-up sequence restores from the store, and what shutdown needs to write back
 // only what changed since.
@@ -29,6 +32,16 @@ StartupState StartUp(SettingsStore& store);
 // `name`: the names are looked through, not kept, so `batch_list` holds no rows, and
 // `run_listed` tells whether one of them is `name`, compared without regard to case.
 StartupState StartUpToRun(SettingsStore& store, const QString& name);
+
+// StartUpToRun together with the reads of the run that follows: the store's trust check, and
+// the items of batch `name` as RunBatch reads them, in one pass over the store where it can
+// (batch_store::ReadForRun).
+struct RunStart {
+  StartupState state;
+  std::optional<TrustIssue> issue;  // what the trust check found; then `items` is empty
+  QStringList items;
+};
+RunStart StartUpForRun(SettingsStore& store, const QString& name);
 
 // Commits the store's staged writes; a failure is shown to the user as a notice, which says
 // whether the changes are kept for a later commit or, when this is the `last` commit of the

@@ -22,16 +22,23 @@ QString UntrustedStoreNotice(const TrustIssue& issue) {
 }
 
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name) {
-  RunSummary summary;
   store.Reload();
-  if (const auto issue = store.CheckTrust(QString::fromLatin1(batch_store::kApplication))) {
+  const std::optional<TrustIssue> issue =
+      store.CheckTrust(QString::fromLatin1(batch_store::kApplication));
+  // Read whole first, so that the last start, which a start-up token given to us goes to, is
+  // known without reading the items twice.
+  return RunItems(services, issue,
+                  issue ? QStringList() : batch_store::LoadBatchItems(store, name));
+}
+
+RunSummary RunItems(DesktopServices& services, const std::optional<TrustIssue>& issue,
+                    const QStringList& items) {
+  RunSummary summary;
+  if (issue) {
     summary.refused = true;
     services.ShowNotice(UntrustedStoreNotice(*issue), issue->reason);
     return summary;
   }
-  // Read whole first, so that the last start, which a start-up token given to us goes to, is
-  // known without reading the items twice.
-  const QStringList items = batch_store::LoadBatchItems(store, name);
   for (qsizetype i = 0; i < items.size(); ++i) {
     const QString& command = items[i];
     if (i == items.size() - 1) services.AnnounceFinalStart();

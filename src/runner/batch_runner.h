@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "store/settings_store.h"
 
 namespace quorvenex {
 
 class DesktopServices;
-class SettingsStore;
-struct TrustIssue;
 
 // What one run did, for command-line mode's exit status.
 struct RunSummary {
@@ -26,5 +29,11 @@ QString UntrustedStoreNotice(const TrustIssue& issue);
 // item once. When others than the user could have changed the store, starts nothing and
 // shows UntrustedStoreNotice.
 RunSummary RunBatch(SettingsStore& store, DesktopServices& services, const QString& name);
+
+// RunBatch's starts for `items` read already: each started in order, the last announced as the
+// final start, each failure shown. When `issue` is set, others could have changed the store
+// the items came from: starts nothing and shows UntrustedStoreNotice instead.
+RunSummary RunItems(DesktopServices& services, const std::optional<TrustIssue>& issue,
+                    const QStringList& items);
 
 }  // namespace quorvenex

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/numbered_visitor.h"
+#include "store/read_plan.h"
 
 namespace quorvenex {
 
@@ -118,6 +119,12 @@ class SettingsStore {
   // Nothing when only the user (or root) can change the values of `application`, so that
   // programs may be started from them; otherwise what is wrong.
   virtual std::optional<TrustIssue> CheckTrust(const QString& application) = 0;
+
+  // CheckTrust, then `plan` answered from the values of `application` as the check found
+  // them (ReadPlan::Answer), its `trusted_only` sections only when the check found nothing.
+  // By default through Values; a store may answer from its backing storage in one pass when
+  // that gives the same answers.
+  virtual std::optional<TrustIssue> CheckTrustAndRead(const QString& application, ReadPlan& plan);
 };
 
 }  // namespace quorvenex
