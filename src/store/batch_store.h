@@ -62,8 +62,8 @@ struct RunReads {
   bool minimize_on_run = false;         // as ReadMinimizeOnRun
   bool minimize_on_run_stored = false;  // as MinimizeOnRunStored
   StoredList batch_list;                // as ScanBatchList: no rows
-  bool listed =
-      false;  // whether a row of the batch list is `name`, compared without regard to case
+  // Whether a row of the batch list is `name`, compared without regard to case.
+  bool listed = false;
   std::optional<TrustIssue> issue;  // what CheckTrust found
   QStringList items;                // as LoadBatchItems; none when `issue` is set
 };
