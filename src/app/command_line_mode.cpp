@@ -13,8 +13,7 @@ QString NoSuchBatchLine(const QString& name) {
 }
 
 CommandLineOutcome RefuseUnreadableStore(DesktopServices& services, const ReadFailure& failure) {
-  services.ShowNotice(UnreadableStoreNotice(failure),
-                      failure.path + QStringLiteral(": ") + failure.reason);
+  ShowUnreadableStoreNotice(services, failure);
   return CommandLineOutcome{kExitUnreadable, QString()};
 }
 
@@ -30,13 +29,11 @@ CommandLineOutcome RunOutcome(const RunSummary& summary, const StartupState& sta
   return outcome;
 }
 
-CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
-                                   const StartupState& state, const QString& name) {
-  if (state.read_failure) {
-    services.EndRun();
-    return RefuseUnreadableStore(services, *state.read_failure);
-  }
-  const RunSummary summary = RunBatch(store, services, name);
+namespace {
+
+// The end of a run that did `summary`: the shutdown sequence, then the outcome.
+CommandLineOutcome Quit(SettingsStore& store, DesktopServices& services, const StartupState& state,
+                        const QString& name, const RunSummary& summary) {
   services.EndRun();
   const bool saved = ShutDown(store, services, state, state.minimize_on_run);
 
@@ -45,9 +42,25 @@ CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& servic
   return outcome;
 }
 
+// A run on a store whose file could not be read: nothing is started, nothing written.
+CommandLineOutcome RefuseRun(DesktopServices& services, const ReadFailure& failure) {
+  services.EndRun();
+  return RefuseUnreadableStore(services, failure);
+}
+
+}  // namespace
+
+CommandLineOutcome RunBatchAndQuit(SettingsStore& store, DesktopServices& services,
+                                   const StartupState& state, const QString& name) {
+  if (state.read_failure) return RefuseRun(services, *state.read_failure);
+  return Quit(store, services, state, name, RunBatch(store, services, name));
+}
+
 CommandLineOutcome RunCommandLine(SettingsStore& store, DesktopServices& services,
                                   const QString& name) {
-  return RunBatchAndQuit(store, services, StartUpToRun(store, name), name);
+  const RunStart start = StartUpForRun(store, name);
+  if (start.state.read_failure) return RefuseRun(services, *start.state.read_failure);
+  return Quit(store, services, start.state, name, RunItems(services, start.issue, start.items));
 }
 
 }  // namespace quorvenex

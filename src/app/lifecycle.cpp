@@ -1,7 +1,6 @@
 #include "app/lifecycle.h"
 
 #include "app/help_file.h"
-#include "l10n/translations.h"
 #include "platform/desktop_services.h"
 #include "store/batch_store.h"
 #include "store/settings_store.h"
@@ -10,13 +9,6 @@ namespace quorvenex {
 
 QString HelpFilePath(DesktopServices& services) {
   return LocateHelpFile(services.ProgramDirectory());
-}
-
-QString UnreadableStoreNotice(const ReadFailure& failure) {
-  return l10n::Translate("Settings",
-                         "The settings could not be read from %1:  %2.  The file is left as it "
-                         "is: nothing is written to it while it cannot be read.")
-      .arg(failure.path, failure.reason);
 }
 
 namespace {
@@ -47,6 +39,20 @@ StartupState StartUpToRun(SettingsStore& store, const QString& name) {
   }));
   state.run_listed = listed;
   return state;
+}
+
+RunStart StartUpForRun(SettingsStore& store, const QString& name) {
+  store.Reload();
+  batch_store::RunReads reads = batch_store::ReadForRun(store, name);
+  RunStart start;
+  start.state.minimize_on_run = reads.minimize_on_run;
+  start.state.minimize_on_run_stored = reads.minimize_on_run_stored;
+  start.state.batch_list = ListEdits(std::move(reads.batch_list));
+  start.state.run_listed = reads.listed;
+  start.state.read_failure = store.ReadProblem(QString::fromLatin1(batch_store::kApplication));
+  start.issue = std::move(reads.issue);
+  start.items = std::move(reads.items);
+  return start;
 }
 
 bool CommitOrReport(SettingsStore& store, DesktopServices& services, bool last) {

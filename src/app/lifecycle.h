@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <optional>
 
@@ -27,9 +30,6 @@ struct StartupState {
 // The program's help file: LocateHelpFile(ProgramDirectory()).
 QString HelpFilePath(DesktopServices& services);
 
-// The notice shown when the settings file is there but could not be read.
-QString UnreadableStoreNotice(const ReadFailure& failure);
-
 // The start-up sequence's store steps: reloads the store, reads "MinRun" and the batch list,
 // and notes in `read_failure` when the file could not be read.
 StartupState StartUp(SettingsStore& store);
@@ -37,6 +37,16 @@ StartupState StartUp(SettingsStore& store);
 // `name`: the names are looked through, not kept, so `batch_list` holds no rows, and
 // `run_listed` tells whether one of them is `name`, compared without regard to case.
 StartupState StartUpToRun(SettingsStore& store, const QString& name);
+
+// StartUpToRun together with the reads of the run that follows: the store's trust check, and
+// the items of batch `name` as RunBatch reads them, in one pass over the store where it can
+// (batch_store::ReadForRun).
+struct RunStart {
+  StartupState state;
+  std::optional<TrustIssue> issue;  // what the trust check found; then `items` is empty
+  QStringList items;
+};
+RunStart StartUpForRun(SettingsStore& store, const QString& name);
 
 // Commits the store's staged writes; a failure is shown to the user as a notice, which says
 // whether the changes are kept for a later commit or, when this is the `last` commit of the

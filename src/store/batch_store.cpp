@@ -49,6 +49,22 @@ std::optional<long long> ParseWhole(const QString& text) {
   return negative ? -value : value;
 }
 
+// "MinRun" as read: ticked when it is 1.
+bool MinimizeOnRunFrom(const QString& text) {
+  const auto value = ParseWhole(text);
+  return value && *value == 1;
+}
+
+// The plan of a numbered list of `layout`.
+ReadPlan::Numbered PlanRows(const Layout& layout) {
+  ReadPlan::Numbered list;
+  list.count_key = QLatin1StringView(layout.count_key);
+  list.word = QLatin1StringView(layout.word);
+  list.parse_count = ParseCount;
+  list.max_count = kMaxCount;
+  return list;
+}
+
 // The rows of a numbered list; when `each` is given they go to it instead of into the result.
 StoredList ReadRows(const SettingsValues& values, const QString& section, const Layout& layout,
                     const std::function<void(QAnyStringView)>* each = nullptr) {
@@ -192,14 +208,41 @@ void SaveBatchItems(SettingsStore& store, const QString& name, const ListEdits& 
   }
 }
 
+RunReads ReadForRun(SettingsStore& store, const QString& name) {
+  ReadPlan plan;
+  ReadPlan::Section& program = plan.sections.emplace_back();
+  program.name = ProgramSection();
+  program.singles.push_back({QStringLiteral("MinRun"), std::nullopt});
+  program.numbered = PlanRows(kNames);
+  program.numbered->match = name;
+  ReadPlan::Section& batch = plan.sections.emplace_back();
+  batch.name = name;
+  batch.numbered = PlanRows(kItems);
+  batch.trusted_only = true;
+
+  RunReads reads;
+  reads.issue = store.CheckTrustAndRead(App(), plan);
+  const std::optional<QString>& minimize = plan.sections[0].singles[0].value;
+  reads.minimize_on_run = MinimizeOnRunFrom(minimize.value_or(QStringLiteral("0")));
+  reads.minimize_on_run_stored = minimize.has_value();
+  ReadPlan::Numbered& names = *plan.sections[0].numbered;
+  reads.batch_list.count_stored = names.count_stored;
+  reads.batch_list.missing = std::move(names.missing);
+  // A missing name reads as "Untitled Batch".
+  reads.listed = names.matched || (!reads.batch_list.missing.isEmpty() &&
+                                   QAnyStringView::compare(QLatin1StringView(kUntitledBatch), name,
+                                                           Qt::CaseInsensitive) == 0);
+  if (!reads.issue) reads.items = std::move(plan.sections[1].numbered->rows);
+  return reads;
+}
+
 bool DeleteBatch(SettingsStore& store, const QString& name) {
   return store.RemoveSection(App(), name);
 }
 
 bool ReadMinimizeOnRun(SettingsStore& store) {
-  const auto value = ParseWhole(
+  return MinimizeOnRunFrom(
       store.ReadValue(App(), ProgramSection(), QStringLiteral("MinRun"), QStringLiteral("0")));
-  return value && *value == 1;
 }
 
 bool MinimizeOnRunStored(SettingsStore& store) {

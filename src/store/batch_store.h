@@ -5,12 +5,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include "store/list_edits.h"
+#include "store/settings_store.h"
 
 namespace quorvenex {
-
-class SettingsStore;
 
 // The stored layout: section "Program" holds "MinRun", "NumBatches" and "Batch1"…; each batch
 // has a section of its own name holding "NumItems" and "Item1"…. Writes are staged; the
@@ -56,6 +56,21 @@ void SaveBatchItems(SettingsStore& store, const QString& name, const QStringList
 // replayed onto the stored items (empty ones left out, as on reading) when they changed;
 // otherwise only a missing "NumItems" is filled in.
 void SaveBatchItems(SettingsStore& store, const QString& name, const ListEdits& edits);
+
+// What a run of batch `name` reads, with the store's trust check between (see ReadForRun).
+struct RunReads {
+  bool minimize_on_run = false;         // as ReadMinimizeOnRun
+  bool minimize_on_run_stored = false;  // as MinimizeOnRunStored
+  StoredList batch_list;                // as ScanBatchList: no rows
+  // Whether a row of the batch list is `name`, compared without regard to case.
+  bool listed = false;
+  std::optional<TrustIssue> issue;  // what CheckTrust found
+  QStringList items;                // as LoadBatchItems; none when `issue` is set
+};
+// The start-up values and the batch list, then, when CheckTrust finds the store may start
+// programs, the items of batch `name`: all of it from the values as the check found them,
+// and in one pass over the store's file when the store can (SettingsStore::CheckTrustAndRead).
+RunReads ReadForRun(SettingsStore& store, const QString& name);
 
 // Removes the section of batch `name`. Returns false when there was none.
 bool DeleteBatch(SettingsStore& store, const QString& name);

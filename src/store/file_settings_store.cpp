@@ -22,12 +22,16 @@
 #include "l10n/translations.h"
 #include "store/fresh_pages.h"
 #include "store/ini_format.h"
+#include "store/plan_pass.h"
 
 namespace quorvenex {
 namespace {
 
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
+
+// The bytes a one-pass read takes from the file at a time; a longer line makes it grow.
+constexpr qsizetype kPassBuffer = 65536;
 
 // The error of a read or a commit refused because the file is no regular file (a FIFO, a
 // device, a socket): one that no system call reports.
@@ -214,14 +218,18 @@ FileSettingsStore::Application& FileSettingsStore::Get(const QString& applicatio
   auto [it, inserted] = applications_.try_emplace(application.toCaseFolded());
   Application& app = it->second;
   if (inserted) {
-    app.folder_path = QFile::encodeName(config_home_ + u'/' + application);
-    app.file_path = QFile::encodeName(SettingsPath(application));
+    SetPaths(app, application);
     app.values = std::make_unique<DocumentValues>(app.view);
     Refresh(app, true, nullptr);
   }
   last_name_ = application;
   last_application_ = &app;
   return app;
+}
+
+void FileSettingsStore::SetPaths(Application& app, const QString& application) const {
+  app.folder_path = QFile::encodeName(config_home_ + u'/' + application);
+  app.file_path = QFile::encodeName(SettingsPath(application));
 }
 
 void FileSettingsStore::Stage(Application& app, Operation operation) {
@@ -610,8 +618,9 @@ std::optional<QString> FileSettingsStore::FolderProblem(const QByteArray& folder
   }
 }
 
-std::optional<TrustIssue> FileSettingsStore::Examine(Application& app, const QByteArray& target,
-                                                     bool read) {
+std::optional<TrustIssue> FileSettingsStore::Examine(
+    Application& app, const QByteArray& target, bool read,
+    const std::function<void(int fd, const struct stat& info)>& read_with) {
   const auto issue = [&app](const QString& reason) {
     return TrustIssue{QFile::decodeName(app.file_path), reason};
   };
@@ -651,7 +660,9 @@ std::optional<TrustIssue> FileSettingsStore::Examine(Application& app, const QBy
   if (const QString problem = Problem(info, has_acl ? &acl : nullptr, false); !problem.isEmpty()) {
     return issue(what + u' ' + problem);
   }
-  if (read && !(app.version_known && VersionOf(info) == app.version)) {
+  if (read && read_with) {
+    read_with(file.get(), info);
+  } else if (read && !(app.version_known && VersionOf(info) == app.version)) {
     QByteArray bytes;
     FileVersion version;
     const int read_error = ReadOpen(file.get(), info, bytes, version);
@@ -668,9 +679,63 @@ std::optional<TrustIssue> FileSettingsStore::CheckTrust(const QString& applicati
 }
 
 std::optional<ReadFailure> FileSettingsStore::ReadProblem(const QString& application) {
-  const Application& app = Get(application);
-  if (app.read_error == 0) return std::nullopt;
-  return ReadFailure{QFile::decodeName(app.file_path), ErrorText(app.read_error)};
+  // An application not read as a document has had no read fail: the one-pass read of a run
+  // keeps nothing, and falls back to the document's read, which is recorded, when its own fails.
+  const auto it = applications_.find(application.toCaseFolded());
+  if (it == applications_.end() || it->second.read_error == 0) return std::nullopt;
+  return ReadFailure{QFile::decodeName(it->second.file_path), ErrorText(it->second.read_error)};
+}
+
+std::optional<TrustIssue> FileSettingsStore::CheckTrustAndRead(const QString& application,
+                                                               ReadPlan& plan) {
+  // A view already read answers from itself, read again by the check when the file changed.
+  if (applications_.count(application.toCaseFolded()) != 0) {
+    return SettingsStore::CheckTrustAndRead(application, plan);
+  }
+  Application probe;  // the paths only: nothing of the file is kept
+  SetPaths(probe, application);
+  QByteArray target;
+  if (FollowLinks(probe.file_path, target) != 0) target = probe.file_path;
+  bool answered = false;
+  const std::optional<TrustIssue> issue =
+      Examine(probe, target, true,
+              [&](int fd, const struct stat& info) { answered = ReadPlanned(fd, info, plan); });
+  if (issue || !answered) return SettingsStore::CheckTrustAndRead(application, plan);
+  return std::nullopt;
+}
+
+bool FileSettingsStore::ReadPlanned(int fd, const struct stat& info, ReadPlan& plan) {
+  // A file that decoding could make too large to read is left to the document, which knows.
+  constexpr qsizetype kMaxPassBytes = IniDocument::kMaxBytes / 3;
+  if (info.st_size > kMaxPassBytes) return false;
+  PlanPass pass(plan);
+  QByteArray buffer(kPassBuffer, Qt::Uninitialized);
+  qsizetype kept = 0;  // the start of a line whose end is not read yet, at the buffer's start
+  qsizetype total = 0;
+  while (!pass.failed()) {
+    if (kept == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t n =
+        fs_->Read(fd, buffer.data() + kept, static_cast<size_t>(buffer.size() - kept));
+    if (n < 0) return false;  // the document's read meets the failure as it meets it
+    if (n == 0) break;
+    total += n;
+    if (total > kMaxPassBytes) return false;
+    const qsizetype filled = kept + n;
+    qsizetype cut = filled;  // past the last line end read
+    while (cut > kept && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r') --cut;
+    if (cut == kept) {
+      kept = filled;
+      continue;
+    }
+    pass.Feed(buffer.constData(), cut);
+    std::memmove(buffer.data(), buffer.constData() + cut, static_cast<size_t>(filled - cut));
+    kept = filled - cut;
+  }
+  if (pass.failed()) return false;
+  // A file written in place meanwhile may have been read half old, half new.
+  struct stat now {};
+  if (fs_->Fstat(fd, &now) != 0 || !(VersionOf(now) == VersionOf(info))) return false;
+  return pass.Finish(buffer.constData(), kept);
 }
 
 }  // namespace quorvenex

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -75,6 +76,11 @@ class FileSettingsStore : public SettingsStore {
   // The errno of the file's last read: no permission (EACCES), a failing disk (EIO), a folder
   // or FIFO in its place, a file over IniDocument::kMaxBytes (EFBIG).
   std::optional<ReadFailure> ReadProblem(const QString& application) override;
+  // For an application whose file is not read yet: the plan is answered in one pass over the
+  // file, through the descriptor that was checked, a small buffer at a time; nothing of the
+  // file is kept. The file is read as a document instead whenever the pass gives up, a read
+  // fails, or the file changes during the pass.
+  std::optional<TrustIssue> CheckTrustAndRead(const QString& application, ReadPlan& plan) override;
 
  private:
   // What identifies one version of the file; a replacement changes at least one field.
@@ -157,8 +163,16 @@ class FileSettingsStore : public SettingsStore {
   std::optional<QString> FolderProblem(const QByteArray& folder, const QString& what,
                                        QSet<QByteArray>& seen);
   // The trust check of CheckTrust for the store written to `target`; with `read`, the file
-  // checked is read into the view when it changed.
-  std::optional<TrustIssue> Examine(Application& app, const QByteArray& target, bool read);
+  // checked is read into the view when it changed, or, when `read_with` is given, handed to
+  // it instead, open, with its description.
+  std::optional<TrustIssue> Examine(
+      Application& app, const QByteArray& target, bool read,
+      const std::function<void(int fd, const struct stat& info)>& read_with = nullptr);
+  // Answers `plan` from the file open as `fd`, described by `info`, in one pass (PlanPass).
+  // Returns false when it could not: the answers are then unset.
+  bool ReadPlanned(int fd, const struct stat& info, ReadPlan& plan);
+  // Sets the paths of `app`, the store of `application`.
+  void SetPaths(Application& app, const QString& application) const;
   int KeepUnreadableCopy(const Application& app, const QByteArray& bytes);
   FileVersion VersionOf(const struct stat& info) const;
 

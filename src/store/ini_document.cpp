@@ -600,6 +600,10 @@ std::optional<QString> IniDocument::Find(QStringView section, QStringView key) c
   return Decode(stored.entries[static_cast<size_t>(e)].value);
 }
 
+bool IniDocument::SameName(QStringView a, QStringView b) {
+  return FoldedEqual(PointsOf(a), PointsOf(b));
+}
+
 bool IniDocument::HasSection(QStringView section) const { return FindSection(Key(section)) >= 0; }
 
 bool IniDocument::CouldBeNumbered(const Text& key, QLatin1StringView word) const {

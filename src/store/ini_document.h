@@ -79,6 +79,9 @@ class IniDocument {
   // Same sections in the same order, with the same spellings and entries.
   bool operator==(const IniDocument& other) const;
 
+  // Whether two section names or keys are the same one, as every lookup compares them.
+  static bool SameName(QStringView a, QStringView b);
+
  private:
   friend ini_format::ParseResult ini_format::Parse(QByteArray bytes);
   friend QByteArray ini_format::Write(const IniDocument& document);

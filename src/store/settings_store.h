@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/numbered_visitor.h"
+#include "store/read_plan.h"
 
 namespace quorvenex {
 
@@ -126,10 +127,17 @@ class SettingsStore {
   // programs may be started from them; otherwise what is wrong.
   virtual std::optional<TrustIssue> CheckTrust(const QString& application) = 0;
 
-  // Nothing when the last read of `application`'s stored data succeeded, or found none (a
-  // store not written yet reads as empty); otherwise why the data that is there could not be
-  // read. The values then hold only this store's staged changes, and no commit writes over
-  // the data until a read of it succeeds.
+  // CheckTrust, then `plan` answered from the values of `application` as the check found
+  // them (ReadPlan::Answer), its `trusted_only` sections only when the check found nothing.
+  // By default through Values; a store may answer from its backing storage in one pass when
+  // that gives the same answers.
+  virtual std::optional<TrustIssue> CheckTrustAndRead(const QString& application, ReadPlan& plan);
+
+  // Nothing when no read of `application`'s stored data has failed last (none was made yet,
+  // the last one succeeded, or it found none: a store not written yet reads as empty);
+  // otherwise why the data that is there could not be read. Reads nothing itself. The values
+  // then hold only this store's staged changes, and no commit writes over the data until a
+  // read of it succeeds.
   virtual std::optional<ReadFailure> ReadProblem(const QString& application) = 0;
 };
 

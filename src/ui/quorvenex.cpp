@@ -180,8 +180,7 @@ void Quorvenex::FormLoad() {
         this,
         [this, failure] {
           if (unloaded_) return;
-          services_.ShowNotice(UnreadableStoreNotice(*failure),
-                               failure->path + QStringLiteral(": ") + failure->reason);
+          ShowUnreadableStoreNotice(services_, *failure);
         },
         Qt::QueuedConnection);
   }

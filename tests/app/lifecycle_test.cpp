@@ -8,6 +8,7 @@
 #include "app/lifecycle.h"
 #include "fake_desktop_services.h"
 #include "memory_store.h"
+#include "runner/batch_runner.h"
 
 using namespace quorvenex;
 using quorvenex::testing::FakeDesktopServices;

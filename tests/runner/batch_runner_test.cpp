@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
+
 #include <QTest>
+#include <cerrno>
 
 #include "fake_desktop_services.h"
 #include "memory_store.h"
@@ -61,6 +63,7 @@ class BatchRunnerTest : public QObject {
   void secondRunStartsAgain();
   void untrustedStoreStartsNothing_data();
   void untrustedStoreStartsNothing();
+  void fileThatTurnedUnreadableStartsNothing();
 };
 
 void BatchRunnerTest::runsItemsInOrder_data() {
@@ -254,6 +257,29 @@ void BatchRunnerTest::untrustedStoreStartsNothing() {
                QStringLiteral(":  ") + reason +
                QStringLiteral(", so someone else could have chosen them."));
   QCOMPARE(services.messages[0].buttons, MessageButtons::kOk);
+}
+
+// A file that can no longer be read is not taken for a batch with no items: the run says why.
+void BatchRunnerTest::fileThatTurnedUnreadableStartsNothing() {
+  MemoryStore memory;
+  memory.SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/a")});
+  ReasonRecorder services;
+  RunBatch(memory.store, services, QStringLiteral("Work"));
+  QCOMPARE(services.started, QStringList{QStringLiteral("/bin/a")});
+
+  memory.SeedItems(QStringLiteral("Work"), {QStringLiteral("/bin/b")});
+  QVERIFY(memory.fs.FailReads(QFile::encodeName(memory.FilePath()), EACCES));
+  services.started.clear();
+  const auto summary = RunBatch(memory.store, services, QStringLiteral("Work"));
+  QVERIFY(services.started.isEmpty());
+  QVERIFY(summary.refused);
+  QCOMPARE(services.messages.size(), 1);
+  QCOMPARE(services.messages[0].text,
+           QStringLiteral("The settings could not be read from ") + memory.FilePath() +
+               QStringLiteral(":  Permission denied.  The file is left as it is: nothing is "
+                              "written to it while it cannot be read."));
+  QCOMPARE(services.reasons,
+           QStringList{memory.FilePath() + QStringLiteral(": Permission denied")});
 }
 
 QTEST_GUILESS_MAIN(BatchRunnerTest)

@@ -32,6 +32,21 @@ namespace {
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// What a run of `name` read, as one text for QCOMPARE.
+QString RunReadsText(quorvenex::SettingsStore& store, const QString& name) {
+  const quorvenex::batch_store::RunReads reads = quorvenex::batch_store::ReadForRun(store, name);
+  QStringList missing;
+  for (const int n : reads.batch_list.missing) missing.append(QString::number(n));
+  return QStringLiteral("min=%1 stored=%2 count=%3 missing=%4 listed=%5 issue=%6 items=%7")
+      .arg(reads.minimize_on_run)
+      .arg(reads.minimize_on_run_stored)
+      .arg(reads.batch_list.count_stored)
+      .arg(missing.join(u','))
+      .arg(reads.listed)
+      .arg(reads.issue ? reads.issue->reason : QString())
+      .arg(reads.items.join(u'|'));
+}
+
 mode_t ModeOf(const QString& path) {
   struct stat info {};
   if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
@@ -554,6 +569,104 @@ class FileSettingsStoreTest : public QObject, private StoreTestFolder {
     QCOMPARE(store.ReadValue(kApp, kProgram, QStringLiteral("Keep"), {}), QStringLiteral("old"));
     Commit(store);
     QCOMPARE(FileBytes(), QByteArray("[Program]\nKeep=old\nMine=a\n"));
+  }
+
+  // A run's reads from a file not read yet take one pass over it; they must be those of the
+  // file read as a document, which a store that has read it already answers from.
+  void runReadsAgreeWithTheDocument_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QString work = QStringLiteral("Work");
+    QByteArray many("[Program]\r\nNumBatches=1\r\nBatch1=Work\r\n[Work]\r\nNumItems=6000\r\n");
+    for (int n = 1; n <= 6000; ++n)
+      many += "Item" + QByteArray::number(n) + "=/bin/p" + QByteArray::number(n % 7) + "\r\n";
+    QTest::newRow("as written")
+        << QByteArray(
+               "[Program]\nMinRun=1\nNumBatches=3\nBatch1=Other\nBatch2=Work\nBatch3=x\n\n"
+               "[Work]\nNumItems=3\nItem1=a b\nItem2=\nItem3=c\n")
+        << work;
+    QTest::newRow("other spellings") << QByteArray(
+                                            "[PROGRAM]\nminrun=1\nnumbatches=2\nbatch1="
+                                            "wORK\nBATCH2=y\n[work]\nNUMITEMS=2\nitem1=a\n"
+                                            "ITEM2=b\n")
+                                     << work;
+    QTest::newRow("out of order, missing") << QByteArray(
+                                                  "[Program]\nNumBatches=4\nBatch3=Work\nBatch1="
+                                                  "a\n[Work]\nItem2=b\nNumItems=3\nItem1=a\n")
+                                           << work;
+    QTest::newRow("key twice") << QByteArray("[Work]\nNumItems=2\nItem1=a\nItem2=b\nItem1=z\n")
+                               << work;
+    QTest::newRow("count twice") << QByteArray("[Work]\nNumItems=5\nItem1=a\nItem2=b\nNumItems=1\n")
+                                 << work;
+    QTest::newRow("section twice")
+        << QByteArray("[Work]\nNumItems=2\nItem1=a\n[Other]\nItem2=x\n[WORK]\nItem2=b\n") << work;
+    QTest::newRow("leading zero, blanks")
+        << QByteArray("[Work]\nNumItems=3\nItem01=zero\n  Item1 = a \nItem2\t=\tb\nItem3=c \t\n")
+        << work;
+    QTest::newRow("escapes")
+        << QByteArray("[Wor\\x6B]\nNumItems=3\nItem\\x31=a\\sb\nItem2=c\\\\d\nItem3\\=x=y\n")
+        << work;
+    QTest::newRow("letters that fold to ASCII")
+        << QByteArray(
+               "[Program]\nNumBatches=2\nBatch1=\xE2\x84\xAA\nBatch2=\xC5\xBF\n[\xE2\x84\xAA]"
+               "\nNumItems=2\n"
+               "Item1=x\n\xC4\xB0tem2=y\nIte\xE2\x84\xAA\n")
+        << QStringLiteral("k");
+    QTest::newRow("CRLF, CR")
+        << QByteArray(
+               "[Work]\r\nNumItems=2\r\nItem1=a\r\nItem2=b\r[Program]\rNumBatches=1\rBatch1=Work")
+        << work;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[Work]\nNumItems=1\nItem1=a\n") << work;
+    QTest::newRow("UTF-16") << QByteArray(
+                                   "\xFF\xFE[\0W\0o\0r\0k\0]\0\n\0N\0u\0m\0I\0t\0e\0m\0s\0=\0"
+                                   "1\0\n\0I\0t\0e\0m\0001\0=\0a\0\n\0",
+                                   52)
+                            << work;
+    QTest::newRow("not UTF-8") << QByteArray(
+                                      "[Work]\nNumItems=2\nItem1=a\xFF\nItem2=b\n[Caf\xE9]\n")
+                               << work;
+    QTest::newRow("no section line, comments")
+        << QByteArray(
+               "NumItems=3\nItem1=out\n[Work] x\n[Work]\n;Item1=no\n#Item2=no\nNumItems=2\n[Work] "
+               "x\nItem2=b\n")
+        << work;
+    QTest::newRow("untitled batch")
+        << QByteArray("[Program]\nNumBatches=2\nBatch1=a\n") << QStringLiteral("untitled BATCH");
+    QTest::newRow("counts") << QByteArray(
+                                   "[Program]\nNumBatches=-3\n[Work]\nNumItems=+99999\nItem1=a\n")
+                            << work;
+    QTest::newRow("the list's own section")
+        << QByteArray("[Program]\nNumBatches=1\nBatch1=program\nNumItems=1\nItem1=a\n")
+        << QStringLiteral("program");
+    QTest::newRow("many lines, CRLF") << many << work;
+    QTest::newRow("a line longer than a read")
+        << "[Work]\nNumItems=2\nItem1=" + QByteArray(200000, 'x') + "\nItem2=b" << work;
+    QTest::newRow("empty") << QByteArray() << work;
+  }
+  void runReadsAgreeWithTheDocument() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    PutFile(bytes);
+    FileSettingsStore read(Home());
+    read.Values(kApp);  // the document
+    FileSettingsStore fresh(Home());
+    QCOMPARE(RunReadsText(fresh, name), RunReadsText(read, name));
+  }
+
+  // A pass whose read fails reads the file as a document: as that read goes, so go the reads.
+  void failedReadOfARunReadsAsTheDocument() {
+    PutFile("[Program]\nNumBatches=1\nBatch1=Work\n[Work]\nNumItems=1\nItem1=a\n");
+    FaultyFileSystem fs;
+    fs.Fail(Call::kRead, EIO, FaultyFileSystem::EndingWith("/settings.ini"), 1);
+    FileSettingsStore once(Home(), &fs);
+    QCOMPARE(RunReadsText(once, QStringLiteral("Work")),
+             QStringLiteral("min=0 stored=0 count=1 missing= listed=1 issue= items=a"));
+
+    fs.Fail(Call::kRead, EIO, FaultyFileSystem::EndingWith("/settings.ini"), -1);
+    FileSettingsStore always(Home(), &fs);
+    QCOMPARE(RunReadsText(always, QStringLiteral("Work")),
+             QStringLiteral("min=0 stored=0 count=0 missing= listed=0 issue= items="));
   }
 
   void invalidUtf8FileIsKeptAside() {
