@@ -18,6 +18,10 @@
 namespace quorvenex {
 namespace {
 
+// The longest word whose numbered keys are compared as a whole (PlanPass::expected_ holds
+// the word, up to 10 digits and '=').
+constexpr qsizetype kLongestQuickWord = 16;
+
 // Space, tab, VT and FF: the blanks around names, keys and values.
 bool IsBlank(uchar c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -113,8 +117,9 @@ PlanPass::PlanPass(ReadPlan& plan) : plan_(plan) {
         part.text = key;
         return NumberOf(part, list.word, INT_MAX) != 0;
       };
+      // The key as the writer writes it must fit expected_, for the quick comparison.
       found_[s].only_numbered =
-          !numbered(found_[s].count_key) &&
+          list.word.size() <= kLongestQuickWord && !numbered(found_[s].count_key) &&
           std::none_of(section.singles.begin(), section.singles.end(),
                        [&](const ReadPlan::Single& single) { return numbered(single.key); });
       found_[s].seen.assign(static_cast<size_t>(section.numbered->max_count) / 64 + 1, 0);
@@ -213,7 +218,7 @@ void PlanPass::Expect(const ReadPlan::Numbered& list, int n) {
     return;
   }
   expected_n_ = n + 1;
-  const qsizetype word = std::min<qsizetype>(list.word.size(), 16);
+  const qsizetype word = std::min<qsizetype>(list.word.size(), kLongestQuickWord);
   std::memcpy(expected_, list.word.data(), static_cast<size_t>(word));
   char* digits_end = std::to_chars(expected_ + word, expected_ + sizeof expected_ - 1, n + 1).ptr;
   *digits_end = '=';
