@@ -5,11 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "store/ini_text.h"
+#include "store/plain_bytes.h"
 
 namespace quorvenex::ini_format {
 namespace {
@@ -46,26 +43,9 @@ constexpr std::array<ByteClass, 256> kClasses = [] {
 bool IsBlank(uchar c) { return kClasses[c] == kSpace || kClasses[c] == kBlankControl; }
 
 // The first byte at or after `at` that is more than text or a space: a control character,
-// '=', a backslash, DEL, or a byte beyond ASCII; `size` when there is none. Nearly all of a
-// line is passed over sixteen bytes a step.
+// '=', a backslash, DEL, or a byte beyond ASCII; `size` when there is none.
 qsizetype SkipText(const uchar* data, qsizetype at, qsizetype size) {
-#ifdef __SSE2__
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i equals = _mm_set1_epi8('=');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i del = _mm_set1_epi8(0x7F);
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    // As signed bytes, those beyond ASCII are below the space too.
-    const __m128i look =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, equals)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
-    const int mask = _mm_movemask_epi8(look);
-    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  while (at < size && kClasses[data[at]] <= kSpace) ++at;
-  return at;
+  return plain_bytes::Skip(data + at, data + size, true) - data;
 }
 
 // What one part of a line (a key, a value, a section name) holds.

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 
 #include "store/ini_document.h"
 #include "store/ini_text.h"
+#include "store/plain_bytes.h"
 
 namespace quorvenex {
 namespace {
@@ -57,36 +57,6 @@ const uchar* FindLineEnd(const uchar* p, const uchar* end) {
   }
 #endif
   while (p < end && !IsLineEnd(*p)) ++p;
-  return p;
-}
-
-// Per byte: 1 when it is plain, 2 when it is plain and not '='.
-constexpr std::array<uchar, 256> kPlainBytes = [] {
-  std::array<uchar, 256> bytes{};
-  for (int c = 0x20; c < 0x7F; ++c) bytes[c] = c == '\\' ? 0 : c == '=' ? 1 : 3;
-  return bytes;
-}();
-
-// The first byte at or after `p` that is not plain (IsPlain), or with `equals` is '='; `end`
-// when there is none. Sixteen bytes a step.
-const uchar* SkipPlain(const uchar* p, const uchar* end, bool equals) {
-#ifdef __SSE2__
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i sign = _mm_set1_epi8(equals ? '=' : 0x7F);
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // As signed bytes, those beyond ASCII are below the space too.
-    const __m128i look =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, sign)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, del)));
-    const int mask = _mm_movemask_epi8(look);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  const uchar stop = equals ? 2 : 1;
-  while (p < end && (kPlainBytes[*p] & stop) != 0) ++p;
   return p;
 }
 
@@ -146,7 +116,7 @@ void PlanPass::Lines(const uchar* p, const uchar* end) {
   after_cr_ = false;
   while (p < end && !failed_) {
     // Nearly every line is plain to its end; a byte that is not ends the quick look.
-    const uchar* line_end = SkipPlain(p, end, false);
+    const uchar* line_end = plain_bytes::Skip(p, end, false);
     const bool plain = line_end == end || IsLineEnd(*line_end);
     if (!plain) line_end = FindLineEnd(line_end, end);
     Line(p, line_end, plain);
